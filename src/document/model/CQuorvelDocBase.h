@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "document/model/CContainer.h"
+
+class Archive;
+class CQuorvelAppBase;
+
+/// The loaded patch: the root container and the document-wide settings that the plug-in reports
+/// to its host (ID, names, option flags, program count, panel size).
+class CQuorvelDocBase {
+public:
+    /// Version written by this program; files of a later version are refused.
+    static constexpr int kCurrentFileVersion = 94710;
+
+    virtual ~CQuorvelDocBase() = default;
+
+    /// Throws away the patch.
+    virtual void DeleteContents() = 0;
+
+    /// Reads a patch file or resource. In plug-in mode the editing application's own settings
+    /// are read past but not kept. Answers false, after telling the user, for a file of a newer
+    /// version; stream errors are thrown as ArchiveException.
+    bool Load(Archive& ar, bool pluginMode);
+
+    std::unique_ptr<CContainer> root;
+    bool editorFlag1 = false;
+    bool editMode = true;
+    std::string pluginId;
+    std::string editorText1;
+    bool canMono = true;
+    std::string aboutText;
+    std::string productName;
+    std::string vendorName;
+    std::string pluginText2;
+    /// Bit 0: the plug-in is an instrument. Bit 1: outputs are announced as stereo pairs.
+    int optionFlags = 0;
+    int programCount = 16;
+    int hasSkins = 0;
+    int panelWidth = 0;
+    int panelHeight = 0;
+    std::string editorText2;
+    int fileVersion = kCurrentFileVersion;
+    bool privateCopyOption = false;
+    CQuorvelAppBase* app = nullptr;
+};

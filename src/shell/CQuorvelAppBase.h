@@ -1,0 +1,38 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class CContainer;
+class CQuorvelDocBase;
+
+/// The hub of one plug-in instance (or of the editing application): it owns the loaded patch,
+/// starts and stops the engine built from it, and holds what the engine and the user interface
+/// share.
+class CQuorvelAppBase {
+public:
+    virtual ~CQuorvelAppBase() = default;
+
+    /// Stores the rate the engine is built for.
+    virtual void SetSampleRate(float rate);
+    /// Prepares the process-wide services and loads the patch; true on success.
+    virtual bool StartUp() = 0;
+    virtual CQuorvelDocBase* Document() = 0;
+
+    /// The rate last passed by the shell, shared by every engine in the process.
+    static float GlobalSampleRate() { return globalSampleRate.load(std::memory_order_relaxed); }
+
+    /// The folder of the plug-in library, with its trailing separator.
+    const std::string& ModuleDirectory() const { return moduleDirectory; }
+    std::uint64_t MainThreadId() const { return mainThreadId; }
+    /// The container the current engine was built from, or null.
+    CContainer* EngineRoot() const { return engineRoot; }
+
+protected:
+    CContainer* engineRoot = nullptr;
+    std::string moduleDirectory;
+    std::uint64_t mainThreadId = 0;
+
+private:
+    static std::atomic<float> globalSampleRate;
+};

@@ -1,0 +1,115 @@
+#include "shell/CQuorvelAppVST.h"
+
+#include <cstdio>
+
+#include "document/archive/Archive.h"
+#include "document/registry/ModuleRegistry.h"
+#include "platform/os/Files.h"
+#include "platform/os/LibraryPath.h"
+#include "platform/os/MessageSink.h"
+#include "platform/os/SystemClock.h"
+#include "shell/PatchPayload.h"
+
+namespace {
+
+std::string Format(const char* format, const std::string& a, const std::string& b) {
+    const int n = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str());
+    std::string text(static_cast<std::size_t>(n), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, a.c_str(), b.c_str());
+    return text;
+}
+
+/// A file name without its folder and without its last extension.
+std::string BaseName(const std::string& path) {
+    const std::string name = FileNameOf(path);
+    return name.substr(0, name.rfind('.'));
+}
+
+}  // namespace
+
+CQuorvelAppVST::~CQuorvelAppVST() {
+    document.reset();
+    if (holdsServices) ModuleRegistry::Release();
+}
+
+void CQuorvelAppVST::PrepareServices() {
+    moduleDirectory = FolderOf(OwnLibraryPath());
+    if (!holdsServices) {
+        ModuleRegistry::Acquire();
+        holdsServices = true;
+    }
+    companyName = "Brightmoor";
+    mainThreadId = CurrentThreadId();
+}
+
+bool CQuorvelAppVST::StartUp() {
+    PrepareServices();
+    const std::string libraryPath = OwnLibraryPath();
+    if (libraryPath.empty()) return false;
+    const bool loaded = LoadPatch(libraryPath);
+    // The plug-in's panel only operates controls; it never edits the layout.
+    if (document) document->editMode = false;
+    return loaded;
+}
+
+bool CQuorvelAppVST::StartUp(std::unique_ptr<CQuorvelDocVST> loaded) {
+    PrepareServices();
+    document = std::move(loaded);
+    document->app = this;
+    document->editMode = false;
+    return document->root != nullptr;
+}
+
+std::string CQuorvelAppVST::DataFilePath(const std::string& libraryPath) {
+    // Only a dot in the file name counts: a dot in a folder name is not an extension.
+    const auto nameStart = libraryPath.size() - FileNameOf(libraryPath).size();
+    const auto dot = libraryPath.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot >= nameStart;
+    return (hasExtension ? libraryPath.substr(0, dot) : libraryPath) + ".dat";
+}
+
+bool CQuorvelAppVST::LoadPatch(const std::string& libraryPath) {
+    document = std::make_unique<CQuorvelDocVST>();
+    document->app = this;
+    document->DeleteContents();
+
+    const PatchPayload::Result payload = PatchPayload::Read(libraryPath);
+    if (payload.status == PatchPayload::Status::Found) {
+        return ReadPatch([&] { return Archive::OpenForLoading(payload.bytes.data(), payload.bytes.size()); },
+                         libraryPath);
+    }
+    if (payload.status == PatchPayload::Status::Damaged) {
+        MessageSink::Current().Show(
+            Format("%s: The patch carried inside the plugin is damaged. (%s)", BaseName(libraryPath), libraryPath),
+            MessageIcon::Warning);
+        return false;
+    }
+
+    const std::string dataPath = DataFilePath(libraryPath);
+    if (!FileReadable(dataPath)) {
+        MessageSink::Current().Show(Format("%s: Can't find plugin data file. (%s)", BaseName(dataPath), dataPath),
+                                    MessageIcon::Warning);
+        return false;
+    }
+    return ReadPatch([&] { return Archive::OpenForLoading(std::filesystem::path(dataPath)); }, dataPath);
+}
+
+template <class OpenArchive>
+bool CQuorvelAppVST::ReadPatch(OpenArchive open, const std::string& origin) {
+    try {
+        Archive ar = open();
+        return document->Load(ar, true);
+    } catch (const ArchiveException& error) {
+        document->DeleteContents();
+        MessageSink::Current().Show(Format("%s: Can't read plugin data. (%s)", BaseName(origin), origin + ": " + error.what()),
+                                    MessageIcon::Warning);
+        return false;
+    }
+}
+
+void CQuorvelAppVST::StartEngine(CContainer* root, int blockSize) {
+    StopEngine();
+    engineRoot = root;
+}
+
+void CQuorvelAppVST::StopEngine() {}

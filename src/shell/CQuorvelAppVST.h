@@ -1,0 +1,50 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "shell/CQuorvelAppBase.h"
+#include "shell/CQuorvelDocVST.h"
+
+class QvVst;
+
+/// The application object inside each plug-in instance: it finds the patch (carried inside the
+/// library or in the ".dat" file beside it), reads it, and runs the engine on the shell's
+/// request.
+class CQuorvelAppVST : public CQuorvelAppBase {
+public:
+    CQuorvelAppVST() = default;
+    ~CQuorvelAppVST() override;
+    CQuorvelAppVST(const CQuorvelAppVST&) = delete;
+    CQuorvelAppVST& operator=(const CQuorvelAppVST&) = delete;
+
+    /// Start-up against this library's own patch.
+    bool StartUp() override;
+    /// Start-up around a patch that is already in memory instead of one read from disk.
+    bool StartUp(std::unique_ptr<CQuorvelDocVST> document);
+    CQuorvelDocBase* Document() override { return document.get(); }
+
+    /// Replaces the document with the patch found for the library at `libraryPath`; true when a
+    /// root container was read.
+    bool LoadPatch(const std::string& libraryPath);
+    /// Stops any running engine and builds a new one from `root`.
+    void StartEngine(CContainer* root, int blockSize);
+    void StopEngine();
+    void DeleteDocument() { document.reset(); }
+
+    /// The data file the patch is looked for in when the library carries none: the library path
+    /// with its last extension replaced by ".dat".
+    static std::string DataFilePath(const std::string& libraryPath);
+
+    QvVst* plugin = nullptr;
+    std::unique_ptr<CQuorvelDocVST> document;
+    std::string companyName;
+
+private:
+    /// Takes the process-wide holds and records where and on which thread we run.
+    void PrepareServices();
+    /// Reads the document from the archive `open` answers; stream errors are reported naming
+    /// `origin` and leave the document without a patch.
+    template <class OpenArchive>
+    bool ReadPatch(OpenArchive open, const std::string& origin);
+    bool holdsServices = false;
+};

@@ -1,0 +1,70 @@
+#include "tool/PluginHost.h"
+
+namespace {
+// The plug-in calls back from inside its entry point, before it has a record to carry our
+// pointer; this names the host being created on this thread until then.
+thread_local PluginHost* hostInCreation = nullptr;
+
+using PluginEntry = AEffect* (*)(audioMasterCallback);
+constexpr VstIntPtr kHostVstVersion = 2400;
+}  // namespace
+
+PluginHost::PluginHost(const std::string& libraryPath) : library_(libraryPath) {
+    if (!library_.IsLoaded()) {
+        error_ = library_.Error();
+        return;
+    }
+    auto entry = reinterpret_cast<PluginEntry>(library_.Symbol("VSTPluginMain"));
+    if (entry == nullptr) entry = reinterpret_cast<PluginEntry>(library_.Symbol("main"));
+    if (entry == nullptr) {
+        error_ = "no VST 2 entry point in " + libraryPath;
+        return;
+    }
+    hostInCreation = this;
+    effect_ = entry(&PluginHost::Callback);
+    hostInCreation = nullptr;
+    if (effect_ == nullptr) {
+        error_ = "the plug-in refused to load";
+        return;
+    }
+    if (effect_->magic != kEffectMagic) {
+        effect_ = nullptr;
+        error_ = "the entry point answered a record that is not a VST 2 plug-in";
+        return;
+    }
+    // The first reserved field belongs to the host.
+    effect_->resvd1 = reinterpret_cast<VstIntPtr>(this);
+    Dispatch(effOpen);
+}
+
+PluginHost::~PluginHost() {
+    if (effect_ != nullptr) Dispatch(effClose);
+}
+
+VstIntPtr PluginHost::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) const {
+    return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
+}
+
+std::string PluginHost::Text(VstInt32 opcode, VstInt32 index) const {
+    char buffer[256] = {};
+    Dispatch(opcode, index, 0, buffer);
+    buffer[sizeof buffer - 1] = '\0';
+    return buffer;
+}
+
+VstIntPtr PluginHost::Callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                               float opt) {
+    PluginHost* host = effect != nullptr && effect->resvd1 != 0 ? reinterpret_cast<PluginHost*>(effect->resvd1)
+                                                                : hostInCreation;
+    return host != nullptr ? host->Answer(opcode) : (opcode == audioMasterVersion ? kHostVstVersion : 0);
+}
+
+VstIntPtr PluginHost::Answer(VstInt32 opcode) {
+    hostCalls_.push_back(opcode);
+    switch (opcode) {
+        case audioMasterVersion: return kHostVstVersion;
+        case audioMasterWantMidi:
+        case audioMasterNeedIdle: return 1;
+        default: return 0;
+    }
+}

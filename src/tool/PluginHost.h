@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/os/DynamicLibrary.h"
+#include "platform/vst2/Vst2.h"
+
+/// Loads a VST 2 plug-in library and talks to it exactly as a host does: the dynamic loader,
+/// the entry point with a host callback, and the dispatcher. The command-line tool and the
+/// end-to-end tests go through it so that they exercise the real plug-in boundary.
+class PluginHost {
+public:
+    explicit PluginHost(const std::string& libraryPath);
+    ~PluginHost();
+    PluginHost(const PluginHost&) = delete;
+    PluginHost& operator=(const PluginHost&) = delete;
+
+    /// The plug-in record, or null when the library did not load or the plug-in refused.
+    AEffect* Effect() const { return effect_; }
+    /// Why there is no plug-in record.
+    const std::string& Error() const { return error_; }
+
+    VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                       float opt = 0.0f) const;
+    /// A text answer of the dispatcher, asked with a generous buffer.
+    std::string Text(VstInt32 opcode, VstInt32 index = 0) const;
+
+    /// Every host opcode the plug-in called, in order.
+    const std::vector<VstInt32>& HostCalls() const { return hostCalls_; }
+
+private:
+    static VstIntPtr Callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                              float opt);
+    VstIntPtr Answer(VstInt32 opcode);
+
+    DynamicLibrary library_;
+    AEffect* effect_ = nullptr;
+    std::string error_;
+    std::vector<VstInt32> hostCalls_;
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+/// One subcommand of the `quorvel` tool. Each answers the process exit status: 0 on success,
+/// 1 when the work failed, 2 when it was called wrongly.
+struct ToolCommand {
+    const char* name;
+    const char* summary;
+    /// Full help text, printed for `--help`.
+    const char* usage;
+    int (*run)(const std::vector<std::string>& arguments);
+};
+
+/// Exit statuses shared by all subcommands.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+/// Prints "quorvel: <message>" to standard error.
+void ReportError(const std::string& message);
+
+int RunInfo(const std::vector<std::string>& arguments);

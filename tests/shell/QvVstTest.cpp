@@ -1,0 +1,269 @@
+// The plug-in shell as a host sees it: every check goes through the AEffect record and its
+// dispatcher, never through the C++ methods.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "document/registry/ModuleRegistry.h"
+#include "shell/HostRecorder.h"
+#include "shell/PatchFixture.h"
+#include "shell/QvVst.h"
+
+namespace {
+
+/// One plug-in instance built around a fixture's patch, closed like a host closes it.
+class Plugin {
+public:
+    explicit Plugin(PatchFixture& fixture) {
+        bool failed = false;
+        auto* vst = new QvVst(&HostRecorder::Callback, failed, fixture.Build());
+        EXPECT_FALSE(failed);
+        effect = vst->getAeffect();
+    }
+    ~Plugin() { Dispatch(effClose); }
+
+    VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                       float opt = 0.0f) {
+        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    }
+    VstIntPtr CanDo(const char* text) { return Dispatch(effCanDo, 0, 0, const_cast<char*>(text)); }
+
+    AEffect* effect;
+};
+
+TEST(QvVst, UniqueIdComesFromThePluginIdPaddedWithSpaces) {
+    const struct {
+        const char* pluginId;
+        VstInt32 expected;
+    } cases[] = {
+        {"", 0x20202020},
+        {"ABCD", 0x41424344},
+        {"AB", 0x41422020},
+        {"ABCDEF", 0x41424344},
+        // Characters count as signed bytes: 0xE9 is -23.
+        {"\xE9" "ABC", static_cast<VstInt32>(((-23 * 256 + 0x41) * 256 + 0x42) * 256 + 0x43)},
+    };
+    for (const auto& c : cases) {
+        HostRecorder host;
+        PatchFixture fixture;
+        fixture.pluginId = c.pluginId;
+        Plugin plugin(fixture);
+        EXPECT_EQ(plugin.effect->uniqueID, c.expected) << '"' << c.pluginId << '"';
+    }
+}
+
+TEST(QvVst, ReportsOneProgramUnlessThePatchHasAPatchSelectModule) {
+    for (const bool patchSelect : {false, true}) {
+        HostRecorder host;
+        PatchFixture fixture;
+        fixture.programCount = 16;
+        fixture.patchSelect = patchSelect;
+        Plugin plugin(fixture);
+        EXPECT_EQ(plugin.effect->numPrograms, patchSelect ? 16 : 1);
+    }
+}
+
+TEST(QvVst, FlagsFollowTheDocumentOptions) {
+    const struct {
+        int optionFlags;
+        bool canMono;
+        VstInt32 expectedFlags;
+        VstIntPtr category;
+    } cases[] = {
+        {0, true, effFlagsCanReplacing | effFlagsProgramChunks | effFlagsCanMono, kPlugCategEffect},
+        {0, false, effFlagsCanReplacing | effFlagsProgramChunks, kPlugCategEffect},
+        {1, true, effFlagsCanReplacing | effFlagsProgramChunks | effFlagsCanMono | effFlagsIsSynth, kPlugCategSynth},
+    };
+    for (const auto& c : cases) {
+        HostRecorder host;
+        PatchFixture fixture;
+        fixture.optionFlags = c.optionFlags;
+        fixture.canMono = c.canMono;
+        Plugin plugin(fixture);
+        EXPECT_EQ(plugin.effect->flags, c.expectedFlags);
+        EXPECT_EQ(plugin.Dispatch(effGetPlugCategory), c.category);
+        EXPECT_EQ(plugin.Dispatch(effGetVendorVersion), 1);
+    }
+}
+
+TEST(QvVst, CanDoAnswersFromTheMidiPlugsAndComparesExactly) {
+    const struct {
+        bool midiIn, midiOut;
+        const char* text;
+        VstIntPtr expected;
+    } cases[] = {
+        {false, false, "receiveVstMidiEvent", -1}, {true, false, "receiveVstMidiEvent", 1},
+        {false, false, "sendVstMidiEvent", -1},    {false, true, "sendVstMidiEvent", 1},
+        {true, true, "receiveVstMidiEven", 0},     {true, true, "receiveVstMidiEvents", 0},
+        {true, true, "bypass", 0},
+    };
+    for (const auto& c : cases) {
+        HostRecorder host;
+        PatchFixture fixture;
+        fixture.midiInput = c.midiIn;
+        fixture.midiOutput = c.midiOut;
+        Plugin plugin(fixture);
+        EXPECT_EQ(plugin.CanDo(c.text), c.expected) << c.text << " in=" << c.midiIn << " out=" << c.midiOut;
+    }
+}
+
+TEST(QvVst, PinsCountVisibleAudioPlugsAndPairOnlyAnEvenNumberAsStereo) {
+    const struct {
+        int outputs;
+        int optionFlags;
+        VstInt32 pinFlags;
+    } cases[] = {
+        {6, 2, kVstPinIsActive | kVstPinIsStereo},
+        {5, 2, kVstPinIsActive},
+        {6, 0, kVstPinIsActive},
+        {1, 2, kVstPinIsActive},
+    };
+    for (const auto& c : cases) {
+        HostRecorder host;
+        PatchFixture fixture;
+        fixture.audioInputs = 3;
+        fixture.audioOutputs = c.outputs;
+        fixture.optionFlags = c.optionFlags;
+        Plugin plugin(fixture);
+        // The unconnected spares are not pins.
+        EXPECT_EQ(plugin.effect->numInputs, 3);
+        EXPECT_EQ(plugin.effect->numOutputs, c.outputs);
+        VstPinProperties pin;
+        std::memset(&pin, 0x55, sizeof pin);
+        ASSERT_EQ(plugin.Dispatch(effGetOutputProperties, c.outputs - 1, 0, &pin), 1);
+        EXPECT_EQ(pin.flags, c.pinFlags) << c.outputs << " outputs";
+        EXPECT_EQ(pin.arrangementType, 0);
+    }
+}
+
+TEST(QvVst, PinLabelsAreCutAndUnknownPinsRefused) {
+    HostRecorder host;
+    PatchFixture fixture;
+    fixture.audioOutputs = 2;
+    fixture.outputName = std::string(70, 'x');
+    Plugin plugin(fixture);
+    VstPinProperties pin{};
+    ASSERT_EQ(plugin.Dispatch(effGetOutputProperties, 0, 0, &pin), 1);
+    EXPECT_EQ(std::string(pin.label), std::string(63, 'x'));
+    EXPECT_EQ(std::string(pin.shortLabel), std::string(7, 'x'));
+    EXPECT_EQ(plugin.Dispatch(effGetOutputProperties, 2, 0, &pin), 0);
+    EXPECT_EQ(plugin.Dispatch(effGetOutputProperties, -1, 0, &pin), 0);
+}
+
+TEST(QvVst, NamesComeFromThePatchCutToTheirLimits) {
+    HostRecorder host;
+    PatchFixture fixture;
+    fixture.title = std::string(40, 'n');
+    Plugin plugin(fixture);
+    char text[256];
+    std::memset(text, 0x55, sizeof text);
+    EXPECT_EQ(plugin.Dispatch(effGetEffectName, 0, 0, text), 1);
+    EXPECT_EQ(std::string(text), std::string(31, 'n'));
+    EXPECT_EQ(plugin.Dispatch(effGetVendorString, 0, 0, text), 1);
+    EXPECT_STREQ(text, "Test Vendor");
+    EXPECT_EQ(plugin.Dispatch(effGetProductString, 0, 0, text), 1);
+    EXPECT_STREQ(text, "Test Product");
+}
+
+TEST(QvVst, ProgramsOutsideTheRangeAreIgnored) {
+    HostRecorder host;
+    PatchFixture fixture;
+    fixture.patchSelect = true;
+    fixture.programCount = 4;
+    Plugin plugin(fixture);
+    plugin.Dispatch(effSetProgram, 0, 3);
+    EXPECT_EQ(plugin.Dispatch(effGetProgram), 3);
+    plugin.Dispatch(effSetProgram, 0, 4);
+    plugin.Dispatch(effSetProgram, 0, -1);
+    EXPECT_EQ(plugin.Dispatch(effGetProgram), 3);
+}
+
+// Every resume rebuilds the engine and ends by asking for idle calls, so the host's count of
+// idle requests shows how often the plug-in went through resume.
+TEST(QvVst, SampleRateChangesRebuildOnlyWhileResumedAndOnlyWhenTheRateDiffers) {
+    HostRecorder host;
+    PatchFixture fixture;
+    Plugin plugin(fixture);
+    const int afterConstruction = host.Count(audioMasterNeedIdle);
+    EXPECT_EQ(afterConstruction, 1);
+
+    plugin.Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);  // suspended: only stored
+    EXPECT_EQ(host.Count(audioMasterNeedIdle), afterConstruction);
+
+    plugin.Dispatch(effMainsChanged, 0, 1);
+    EXPECT_EQ(host.Count(audioMasterNeedIdle), afterConstruction + 1);
+    EXPECT_EQ(CQuorvelAppBase::GlobalSampleRate(), 48000.0f);
+
+    plugin.Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);  // same rate: nothing
+    EXPECT_EQ(host.Count(audioMasterNeedIdle), afterConstruction + 1);
+
+    plugin.Dispatch(effSetSampleRate, 0, 0, nullptr, 96000.0f);  // resumed: suspend and resume
+    EXPECT_EQ(host.Count(audioMasterNeedIdle), afterConstruction + 2);
+    EXPECT_EQ(CQuorvelAppBase::GlobalSampleRate(), 96000.0f);
+}
+
+TEST(QvVst, ResumeAsksForMidiOnlyWhenThePatchHasAMidiInput) {
+    for (const bool midiIn : {false, true}) {
+        HostRecorder host;
+        PatchFixture fixture;
+        fixture.midiInput = midiIn;
+        Plugin plugin(fixture);
+        plugin.Dispatch(effMainsChanged, 0, 1);
+        EXPECT_EQ(host.Count(audioMasterWantMidi), midiIn ? 1 : 0);
+    }
+}
+
+TEST(QvVst, BlocksWithoutAnEngineLeaveTheHostBuffersAlone) {
+    HostRecorder host;
+    PatchFixture fixture;
+    Plugin plugin(fixture);
+    float left[64], right[64];
+    std::fill(std::begin(left), std::end(left), 0.25f);
+    std::fill(std::begin(right), std::end(right), -0.5f);
+    float* outputs[] = {left, right};
+    float* inputs[] = {left, right};
+    for (const int resumed : {0, 1}) {
+        plugin.Dispatch(effMainsChanged, 0, resumed);
+        plugin.effect->processReplacing(plugin.effect, inputs, outputs, 64);
+        plugin.effect->process(plugin.effect, inputs, outputs, 64);
+        EXPECT_TRUE(std::all_of(std::begin(left), std::end(left), [](float x) { return x == 0.25f; }));
+        EXPECT_TRUE(std::all_of(std::begin(right), std::end(right), [](float x) { return x == -0.5f; }));
+    }
+}
+
+// suspend and resume must wait for a block in flight and never deadlock against a host that
+// keeps calling from its audio thread.
+TEST(QvVst, SuspendAndResumeInterleaveSafelyWithAudioCalls) {
+    HostRecorder host;
+    PatchFixture fixture;
+    Plugin plugin(fixture);
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        float buffer[32] = {};
+        float* channels[] = {buffer, buffer};
+        while (!stop.load()) plugin.effect->processReplacing(plugin.effect, channels, channels, 32);
+    });
+    for (int i = 0; i < 200; ++i) plugin.Dispatch(effMainsChanged, 0, i % 2);
+    stop = true;
+    audio.join();
+}
+
+TEST(QvVst, InstancesShareOneModuleRegistryUntilTheLastCloses) {
+    HostRecorder host;
+    PatchFixture first, second;
+    auto a = std::make_unique<Plugin>(first);
+    auto b = std::make_unique<Plugin>(second);
+    EXPECT_EQ(ModuleRegistry::HoldCount(), 2);
+    const ModuleRegistry* shared = &ModuleRegistry::Acquire();
+    ModuleRegistry::Release();
+    a.reset();
+    EXPECT_EQ(ModuleRegistry::HoldCount(), 1);
+    EXPECT_EQ(&ModuleRegistry::Acquire(), shared);
+    ModuleRegistry::Release();
+    b.reset();
+    EXPECT_EQ(ModuleRegistry::HoldCount(), 0);
+}
+
+}  // namespace
