@@ -45,8 +45,7 @@ void QvVst::Construct(bool& failed, std::unique_ptr<CQuorvelDocVST> document) {
     }
     patchContainer->currentProgram = 0;
 
-    numPrograms = patchContainer->HasModuleOfType("Patch Select") ? doc->programCount : 1;
-    cEffect.numPrograms = numPrograms;
+    setNumPrograms(patchContainer->HasModuleOfType("Patch Select") ? doc->programCount : 1);
 
     setNumInputs(patchContainer->CountVisiblePlugs(DR_IN, DT_AUDIO));
     setNumOutputs(patchContainer->CountVisiblePlugs(DR_OUT, DT_AUDIO));
