@@ -7,6 +7,7 @@
 
 #include "document/archive/Archive.h"
 #include "e2e/ProcessRun.h"
+#include "support/TempFolder.h"
 #include "platform/os/DynamicLibrary.h"
 #include "platform/os/Files.h"
 #include "platform/vst2/Vst2.h"

@@ -10,20 +10,5 @@ struct ProcessRun {
 
 ProcessRun RunCommand(const std::string& commandLine);
 
-/// A fresh empty folder under the system's temporary folder, removed with the object.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 /// Quotes a path for the shell.
 std::string Quoted(const std::string& text);
