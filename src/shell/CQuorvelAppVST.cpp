@@ -98,7 +98,7 @@ template <class OpenArchive>
 bool CQuorvelAppVST::ReadPatch(OpenArchive open, const std::string& origin) {
     try {
         Archive ar = open();
-        return document->Load(ar, true);
+        return document->Serialize(ar, true);
     } catch (const ArchiveException& error) {
         document->DeleteContents();
         MessageSink::Current().Show(Format("%s: Can't read plugin data. (%s)", BaseName(origin), origin + ": " + error.what()),

@@ -2,16 +2,9 @@
 
 #include <cstdio>
 
-#include "document/archive/Archive.h"
 #include "platform/os/MessageSink.h"
 
 namespace {
-
-/// Reads a value that only the editing application keeps.
-template <class T>
-void ReadSetting(bool pluginMode, T& setting, T value) {
-    if (!pluginMode) setting = value;
-}
 
 void RefuseNewerVersion(int version) {
     char text[200];
@@ -22,10 +15,32 @@ void RefuseNewerVersion(int version) {
     MessageSink::Current().Show(text, MessageIcon::Information);
 }
 
+/// A value of the editing application: the plug-in reads past it and keeps its own.
+template <class T>
+void IoEditorSetting(Archive& ar, bool pluginMode, T& setting) {
+    T value = setting;
+    ar.Io(value);
+    if (!pluginMode) setting = value;
+}
+
+/// A flag that the file stores as a 32-bit integer; `keep` false reads past it.
+void IoIntFlag(Archive& ar, bool& flag, bool keep = true) {
+    int32_t value = flag ? 1 : 0;
+    ar.Io(value);
+    if (keep) flag = value != 0;
+}
+
+template <class T>
+void Skip(Archive& ar) {
+    T ignored{};
+    ar.Io(ignored);
+}
+
 }  // namespace
 
-bool CQuorvelDocBase::Load(Archive& ar, bool pluginMode) {
-    const int version = ar.ReadInt();
+bool CQuorvelDocBase::Serialize(Archive& ar, bool pluginMode) {
+    int32_t version = kCurrentFileVersion;
+    ar.Io(version);
     if (version > kCurrentFileVersion) {
         RefuseNewerVersion(version);
         fileVersion = kCurrentFileVersion;
@@ -34,55 +49,56 @@ bool CQuorvelDocBase::Load(Archive& ar, bool pluginMode) {
     ar.SetFileVersion(version);
     fileVersion = version;
 
-    if (version > 82) {
-        // Files embedded in the patch are written out beside the plug-in by their own classes.
-        ar.ReadOwnedObjectList();
-    }
-    if (version >= 16 && version <= 48) ar.ReadString();
+    if (version > 82) ar.Io(embeddedFiles);
+    if (version >= 16 && version <= 48) Skip<std::string>(ar);
     if (version >= 21 && version <= 47) {
         for (int i = 0; i < 3; ++i) ar.ReadBlock(60);
     }
-    ReadSetting(pluginMode, editorText2, ar.ReadString());
-    if (version >= 9) ReadSetting(pluginMode, editorFlag1, ar.ReadInt() != 0);
-    if (version >= 20) ReadSetting(pluginMode, editMode, ar.ReadInt() != 0);
-    if (version >= 45) ReadSetting(pluginMode, privateCopyOption, ar.ReadInt() != 0);
+    IoEditorSetting(ar, pluginMode, editorText2);
+    if (version >= 9) IoIntFlag(ar, editorFlag1, !pluginMode);
+    if (version >= 20) IoIntFlag(ar, editMode, !pluginMode);
+    if (version >= 45) IoIntFlag(ar, privateCopyOption, !pluginMode);
     if (version >= 56) {
-        pluginId = ar.ReadString();
-        if (version >= 62) ReadSetting(pluginMode, editorText1, ar.ReadString());
+        ar.Io(pluginId);
+        if (version >= 62) IoEditorSetting(ar, pluginMode, editorText1);
         if (version >= 58) {
-            ar.ReadInt();
-            aboutText = ar.ReadString();
+            Skip<int32_t>(ar);
+            ar.Io(aboutText);
         }
-        if (version >= 64) canMono = ar.ReadInt() != 0;
+        if (version >= 64) IoIntFlag(ar, canMono);
         if (version >= 57) {
-            panelWidth = ar.ReadInt();
-            panelHeight = ar.ReadInt();
+            ar.Io(panelWidth);
+            ar.Io(panelHeight);
         }
         if (version >= 69) {
-            optionFlags = ar.ReadInt();
-            programCount = ar.ReadInt();
-            if (version >= 71) vendorName = ar.ReadString();
-            if (version >= 86) pluginText2 = ar.ReadString();
-            if (version < 94400) ar.ReadString();
-            productName = ar.ReadString();
+            ar.Io(optionFlags);
+            ar.Io(programCount);
+            if (version >= 71) ar.Io(vendorName);
+            if (version >= 86) ar.Io(pluginText2);
+            if (version < 94400) Skip<std::string>(ar);
+            ar.Io(productName);
         }
-        hasSkins = ar.ReadInt();
+        int32_t hasSkins = skins.empty() ? 0 : 1;
+        ar.Io(hasSkins);
         if (hasSkins != 0) {
-            const int skins = ar.ReadInt();
-            for (int i = 0; i < skins; ++i) {
-                ar.ReadString();
-                ar.ReadOwnedObjectList();
-                ar.ReadOwnedObjectList();
+            int32_t count = static_cast<int32_t>(skins.size());
+            ar.Io(count);
+            if (ar.IsLoading()) {
+                // Each stored skin takes at least five bytes; more skins than bytes is a lie.
+                if (count < 0) throw ArchiveException(ArchiveError::Generic, "negative skin count");
+                ar.RequireBytes(static_cast<uint64_t>(count) * 5);
+                skins.resize(static_cast<std::size_t>(count));
             }
+            for (auto& skin : skins) skin.Serialize(ar);
         }
     }
 
     // The root container. No container class is known to the stream yet, so a real patch stops
     // here with the registry's unknown-class error.
-    if (ar.ReadObject() != nullptr) {
+    if (ar.IsLoading() && ar.ReadObject() != nullptr) {
         throw ArchiveException(ArchiveError::BadClass, "the patch root is not a container");
     }
-    if (version >= 11 && version <= 15) ar.ReadString();
+    if (version >= 11 && version <= 15) Skip<std::string>(ar);
     fileVersion = kCurrentFileVersion;
-    return root != nullptr;
+    return ar.IsStoring() || root != nullptr;
 }

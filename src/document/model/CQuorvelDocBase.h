@@ -2,7 +2,11 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "document/model/CContainer.h"
+#include "document/model/SkinRecords.h"
+#include "document/model/imbedded_file.h"
 
 class Archive;
 class CQuorvelAppBase;
@@ -19,12 +23,16 @@ public:
     /// Throws away the patch.
     virtual void DeleteContents() = 0;
 
-    /// Reads a patch file or resource. In plug-in mode the editing application's own settings
-    /// are read past but not kept. Answers false, after telling the user, for a file of a newer
-    /// version; stream errors are thrown as ArchiveException.
-    bool Load(Archive& ar, bool pluginMode);
+    /// Reads or writes a whole patch file or resource. In plug-in mode the editing application's
+    /// own settings are read past but not kept. Answers false, after telling the user, for a file
+    /// of a newer version; stream errors are thrown as ArchiveException.
+    bool Serialize(Archive& ar, bool pluginMode);
 
     std::unique_ptr<CContainer> root;
+    /// Files carried inside the patch, written out beside the plug-in when it loads.
+    std::vector<std::unique_ptr<imbedded_file>> embeddedFiles;
+    /// Skins carried inside the patch, kept as stored until the skin list takes them.
+    std::vector<SkinInfo> skins;
     bool editorFlag1 = false;
     bool editMode = true;
     std::string pluginId;
@@ -37,7 +45,6 @@ public:
     /// Bit 0: the plug-in is an instrument. Bit 1: outputs are announced as stereo pairs.
     int optionFlags = 0;
     int programCount = 16;
-    int hasSkins = 0;
     int panelWidth = 0;
     int panelHeight = 0;
     std::string editorText2;
