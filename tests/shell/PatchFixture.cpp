@@ -22,12 +22,18 @@ std::unique_ptr<CQuorvelDocVST> PatchFixture::Build() {
     if (midiInput) addPlug(DR_IN, DT_MIDI, "MIDI In", 0);
     if (midiOutput) addPlug(DR_OUT, DT_MIDI, "MIDI Out", 0);
 
-    auto patch = std::make_unique<CContainer>(patchType);
+    auto patch = std::make_unique<CContainer>();
+    patch->InitNew(patchType);
     patch->title = title;
-    if (patchSelect) patch->AddChild(std::make_unique<CUG>(NewType("Patch Select")));
+    if (patchSelect) {
+        auto selector = std::make_unique<CUG>();
+        selector->InitNew(NewType("Patch Select"));
+        patch->AddChild(std::move(selector));
+    }
 
     auto document = std::make_unique<CQuorvelDocVST>();
-    document->root = std::make_unique<CContainer>(NewType("Container"));
+    document->root = std::make_unique<CContainer>();
+    document->root->InitNew(NewType("Container"));
     document->root->AddChild(std::move(patch));
     document->pluginId = pluginId;
     document->optionFlags = optionFlags;

@@ -1,21 +1,53 @@
 #include "document/model/CContainer.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
+#include "document/model/CLine2.h"
+#include "document/model/ModuleTypes.h"
+#include "document/model/OldStructureObjects.h"
+#include "document/model/PanelLayoutObjects.h"
 #include "document/registry/Module_Info.h"
 
-CContainer::CContainer(const Module_Info& type) : CUG(type) {
-    programNames.reserve(128);
-    for (int i = 1; i <= 128; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "Patch %d", i);
-        programNames.emplace_back(name);
+const ArchiveClass CContainer::archiveClass =
+    ArchiveClass::Of<CContainer, CUG_with_patches>("CContainer", 95, SchemaPolicy::Versionable);
+
+namespace {
+
+std::string DefaultProgramName(int index) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Patch %d", index + 1);
+    return name;
+}
+
+[[noreturn]] void RefuseConnections(const char* why) { throw ArchiveException(ArchiveError::BadIndex, why); }
+
+}  // namespace
+
+CContainer::CContainer() {
+    programNames.reserve(kProgramCount);
+    for (int i = 0; i < kProgramCount; ++i) programNames.push_back(DefaultProgramName(i));
+}
+
+void CContainer::InitNew(const Module_Info& type) {
+    CUG_with_patches::InitNew(type);
+    if (auto ioMod = CreateModule("IO Mod")) {
+        if (auto* module = dynamic_cast<CUG*>(ioMod.get())) {
+            module->structureRect = {structureRect.left + 20, structureRect.top + 20, structureRect.right + 20,
+                                     structureRect.bottom + 20};
+        }
+        AddChild(std::move(ioMod));
     }
 }
 
 void CContainer::AddChild(std::unique_ptr<CDocOb> child) {
-    if (auto* module = dynamic_cast<CUG*>(child.get())) module->parent = this;
-    children.insert(children.begin(), std::move(child));
+    child->parent = this;
+    if (dynamic_cast<CLine2*>(child.get()) != nullptr) {
+        children.push_back(std::move(child));
+    } else {
+        children.insert(children.begin(), std::move(child));
+    }
 }
 
 CContainer* CContainer::FirstContainerChild() const {
@@ -30,4 +62,130 @@ bool CContainer::HasModuleOfType(const std::string& typeName) const {
         if (child->moduleType != nullptr && child->moduleType->name == typeName) return true;
     }
     return false;
+}
+
+namespace {
+/// Which end of a new connection drives it.
+bool FirstEndDrives(const CPlug2* a, const CPlug2* b) {
+    return a->Direction() != DR_IN && b->Direction() != DR_OUT;
+}
+}  // namespace
+
+CLine2& CContainer::CreateLine(CPlug2& a, CPlug2& b) {
+    auto line = std::make_unique<CLine2>();
+    line->moduleType = TypeByName("Line");
+    const bool aDrives = FirstEndDrives(&a, &b);
+    line->fromPlug = aDrives ? &a : &b;
+    line->toPlug = aDrives ? &b : &a;
+    line->fromPlug->lines.push_back(line.get());
+    line->toPlug->lines.push_back(line.get());
+    CLine2& added = *line;
+    AddChild(std::move(line));
+    return added;
+}
+
+std::unique_ptr<CDocOb> CContainer::Converted(std::unique_ptr<PersistentObject> object) {
+    if (auto* docOb = dynamic_cast<CDocOb*>(object.get())) {
+        object.release();
+        return std::unique_ptr<CDocOb>(docOb);
+    }
+    if (const auto* old = dynamic_cast<const CLine*>(object.get())) {
+        // The plugs list the new line once the whole container has been read and checked.
+        auto line = std::make_unique<CLine2>();
+        line->moduleType = TypeByName("Line");
+        const bool firstDrives = old->from == nullptr || old->to == nullptr || FirstEndDrives(old->from, old->to);
+        line->fromPlug = firstDrives ? old->from : old->to;
+        line->toPlug = firstDrives ? old->to : old->from;
+        return line;
+    }
+    if (const auto* old = dynamic_cast<const CPanelBox*>(object.get())) {
+        auto box = std::make_unique<CPanelBox2>();
+        box->moduleType = TypeByName("Panel Group");
+        box->caption = old->caption;
+        box->rect = old->rect;
+        return box;
+    }
+    return nullptr;
+}
+
+void CContainer::ReadChildren(Archive& ar) {
+    const auto add = [this](std::unique_ptr<PersistentObject> object) {
+        if (auto child = Converted(std::move(object))) AddChild(std::move(child));
+    };
+    if (ar.FileVersion() >= 10) {
+        const int32_t count = ar.ReadInt();
+        if (count < 0) throw ArchiveException(ArchiveError::Generic, "negative number of children");
+        ar.RequireBytes(static_cast<uint64_t>(count) * 2);
+        for (int32_t i = 0; i < count; ++i) add(ar.ReadOwnedObject());
+    } else {
+        for (auto& object : ar.ReadOwnedObjectList()) add(std::move(object));
+    }
+}
+
+void CContainer::Serialize(Archive& ar) {
+    CUG::Serialize(ar);
+    const int version = ar.FileVersion();
+    if (ar.IsLoading()) {
+        ReadChildren(ar);
+    } else {
+        ar.WriteInt(static_cast<int32_t>(children.size()));
+        for (const auto& child : children) ar.WriteObject(child.get());
+    }
+    ar.Io(panelRect);
+    ar.Io(structureViewRect);
+    if (version >= 28) {
+        ar.Io(panelScroll);
+        ar.Io(structureScroll);
+    }
+    if (version >= 9) ar.Io(containerFlags);
+    if (version >= 48) ar.Io(skinName);
+    if (version >= 50) {
+        ar.Io(programNames);
+        ar.Io(currentProgram);
+    }
+    if (ar.IsLoading()) {
+        // Every container holds exactly the full set of programs.
+        for (int i = static_cast<int>(programNames.size()); i < kProgramCount; ++i) {
+            programNames.push_back(DefaultProgramName(i));
+        }
+        programNames.resize(kProgramCount);
+        if (currentProgram < 0 || currentProgram >= kProgramCount) currentProgram = 0;
+    }
+}
+
+void CContainer::ValidateConnections() {
+    std::unordered_set<const CLine2*> ownLines;
+    for (const auto& child : children) {
+        auto* line = dynamic_cast<CLine2*>(child.get());
+        if (line == nullptr) continue;
+        ownLines.insert(line);
+        for (CPlug2* end : {line->fromPlug, line->toPlug}) {
+            if (end == nullptr) RefuseConnections("a connection without both ends");
+            if (end->owner == nullptr || end->owner->parent != this) {
+                RefuseConnections("a connection to a plug outside its container");
+            }
+            // Old files kept no connection lists in plugs.
+            if (std::find(end->lines.begin(), end->lines.end(), line) == end->lines.end()) end->lines.push_back(line);
+        }
+    }
+    for (const auto& child : children) {
+        auto* module = dynamic_cast<CUG*>(child.get());
+        if (module == nullptr) continue;
+        for (const auto& plug : module->plugs) {
+            for (const CLine2* line : plug->lines) {
+                if (ownLines.count(line) == 0 || line->OtherEnd(*plug) == nullptr) {
+                    RefuseConnections("a plug lists a connection that is not its own");
+                }
+            }
+            const CPlug2* linked = plug->LinkedPlug();
+            if (linked != nullptr && linked->LinkedPlug() != plug.get()) {
+                RefuseConnections("a container plug is linked to a plug that is not linked back");
+            }
+        }
+        if (auto* container = dynamic_cast<CContainer*>(module)) container->ValidateConnections();
+    }
+}
+
+void CContainer::AfterLoad() {
+    for (auto child = children.rbegin(); child != children.rend(); ++child) (*child)->AfterLoad();
 }

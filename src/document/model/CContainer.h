@@ -3,23 +3,56 @@
 #include <string>
 #include <vector>
 
-#include "document/model/CUG.h"
+#include "document/model/CUG_with_patches.h"
+
+class CLine2;
 
 /// A module that holds a sub-patch: modules, connections and panel objects, plus the patch's
 /// program memory (current program and names).
-class CContainer : public CUG {
+class CContainer : public CUG_with_patches {
 public:
-    explicit CContainer(const Module_Info& type);
+    static constexpr int kProgramCount = 128;
 
-    /// Adds a child in front of the others: a patch file lists modules in the reverse of their
-    /// order here.
+    static const ArchiveClass archiveClass;
+    const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
+    void Serialize(Archive& ar) override;
+
+    CContainer();
+
+    /// A new container module also gets its "IO Mod" child, the inside of its boundary.
+    void InitNew(const Module_Info& type) override;
+
+    /// Adds a child: connections go to the end, everything else to the front (so a container
+    /// read from a file lists its modules in the reverse of their stored order).
     void AddChild(std::unique_ptr<CDocOb> child);
+    /// Creates the connection between two plugs of this container's modules: the end that is
+    /// not an input drives unless the other end is an output. The line is listed by both plugs.
+    CLine2& CreateLine(CPlug2& a, CPlug2& b);
     /// The first child that is itself a container, or null.
     CContainer* FirstContainerChild() const;
     /// True when a direct child is a module of the named type.
     bool HasModuleOfType(const std::string& typeName) const;
 
+    /// Checks, after a load, that every connection joins two plugs of modules of this container
+    /// and is listed by both (attaching it where old files kept no lists), and that container
+    /// plugs are linked in pairs; then does the same inside child containers. A patch that fails
+    /// is refused rather than left with pointers that could dangle.
+    void ValidateConnections();
+    /// Runs the after-load operation of every child, last child first.
+    void AfterLoad() override;
+
+    int containerFlags = 0;
+    ArchiveRect panelRect{30, 30, 530, 330};
+    ArchiveRect structureViewRect{0, 0, 500, 400};
+    ArchivePoint panelScroll;
+    ArchivePoint structureScroll;
+    std::string skinName = "default";
     std::vector<std::unique_ptr<CDocOb>> children;
     int currentProgram = 0;
     std::vector<std::string> programNames;
+
+private:
+    void ReadChildren(Archive& ar);
+    /// Turns an object of the old structure view into what this program keeps, if anything.
+    std::unique_ptr<CDocOb> Converted(std::unique_ptr<PersistentObject> object);
 };

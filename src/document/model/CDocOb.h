@@ -1,13 +1,25 @@
 #pragma once
+#include "document/archive/Archive.h"
 
 struct Module_Info;
+class CContainer;
 
 /// Base of every object of a patch document: modules, connections and panel objects. It knows
-/// the registry entry of its type, which is how the patch refers to module types.
-class CDocOb {
+/// the registry entry of its type, which is how a patch file refers to module types.
+class CDocOb : public PersistentObject {
 public:
-    virtual ~CDocOb() = default;
+    static const ArchiveClass archiveClass;
+    const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
+    void Serialize(Archive& ar) override;
+
+    /// Makes this a new object of the given type (what creating a module from the registry
+    /// does after construction).
+    virtual void InitNew(const Module_Info& type) { moduleType = &type; }
+    /// Runs once the whole patch has been read.
+    virtual void AfterLoad() {}
 
     const Module_Info* moduleType = nullptr;
     bool selected = false;
+    /// The container that holds this object, or null for the root.
+    CContainer* parent = nullptr;
 };

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "document/archive/Archive.h"
 #include "document/registry/InterfaceObject.h"
 
 class CUG;
@@ -11,27 +13,71 @@ class CLine2;
 /// A plug of a module in the document: which of its type's descriptions it instantiates, its
 /// value as text and the connections that touch it. Direction, data type and default name come
 /// from the shared description.
-class CPlug2 {
+class CPlug2 : public PersistentObject {
 public:
-    CPlug2(CUG* owner, std::uint16_t plugId);
-    virtual ~CPlug2() = default;
+    static const ArchiveClass archiveClass;
+    const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
+    void Serialize(Archive& ar) override;
+
+    CPlug2() = default;
     CPlug2(const CPlug2&) = delete;
     CPlug2& operator=(const CPlug2&) = delete;
 
+    /// A new plug for description `plugId` of the owner's type, of the class the description
+    /// calls for (container plug, nameable plug or plain plug).
+    static std::unique_ptr<CPlug2> Create(CUG& owner, std::uint16_t plugId);
+
+    /// The description this plug instantiates; an inert one when the module has no type or the
+    /// id is not among its descriptions (possible only in damaged files).
     const InterfaceObject& Description() const;
     virtual int Direction() const { return Description().direction; }
     virtual int DataType() const { return Description().dataType; }
-    virtual const std::string& Name() const { return Description().name; }
+    virtual std::string Name() const { return Description().name; }
     /// The plug on the other side of a container boundary, if any.
-    virtual const CPlug2* LinkedPlug() const { return nullptr; }
+    virtual CPlug2* LinkedPlug() const { return nullptr; }
 
     /// An unconnected spare of an auto-duplicate plug is not shown and does not count as a pin:
     /// it only exists so that the next connection has somewhere to go.
     bool IsHidden() const;
+    bool IsConnectedTo(const CPlug2& other) const;
 
-    std::uint16_t plugId;
-    CUG* owner;
+    std::uint16_t plugId = 0;
+    CUG* owner = nullptr;
     std::string valueText;
+    /// The connections that touch the plug; the container owns them.
     std::vector<CLine2*> lines;
     std::uint8_t hiddenMark = 0;
+};
+
+/// A plug whose name the user (or its first connection) can set.
+class CPlugNameable : public CPlug2 {
+public:
+    static const ArchiveClass archiveClass;
+    const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
+    void Serialize(Archive& ar) override;
+
+    std::string Name() const override { return userName; }
+
+    std::string userName;
+};
+
+/// A plug of a container (or of its "IO Mod" module) that mirrors a plug on the other side of
+/// the container boundary.
+class CPlugIO2 : public CPlugNameable {
+public:
+    static const ArchiveClass archiveClass;
+    const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
+    void Serialize(Archive& ar) override;
+
+    /// Once linked, a plug through which the signal flows into the container is an input seen
+    /// from outside (and its partner on the "IO Mod" an output seen from inside).
+    int Direction() const override;
+    /// The type of the signal passing through: that of the first ordinary plug connected on
+    /// either side of the boundary, else the description's.
+    int DataType() const override;
+    CPlug2* LinkedPlug() const override { return linkedPlug; }
+
+    CPlugIO2* linkedPlug = nullptr;
+    /// 0 when the linked signal flows into the container, 1 when it flows out.
+    std::uint16_t linkedDirection = 0;
 };

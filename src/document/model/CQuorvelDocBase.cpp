@@ -93,12 +93,15 @@ bool CQuorvelDocBase::Serialize(Archive& ar, bool pluginMode) {
         }
     }
 
-    // The root container. No container class is known to the stream yet, so a real patch stops
-    // here with the registry's unknown-class error.
-    if (ar.IsLoading() && ar.ReadObject() != nullptr) {
-        throw ArchiveException(ArchiveError::BadClass, "the patch root is not a container");
-    }
+    ar.Io(root);
     if (version >= 11 && version <= 15) Skip<std::string>(ar);
     fileVersion = kCurrentFileVersion;
-    return ar.IsStoring() || root != nullptr;
+    if (ar.IsStoring()) return true;
+    // Every object read must belong to the tree, and every connection join plugs of its own
+    // container: otherwise pointers could outlive what they point to.
+    ar.RequireAllClaimed();
+    if (root == nullptr) return false;
+    root->ValidateConnections();
+    root->AfterLoad();
+    return true;
 }

@@ -1,12 +1,35 @@
 #include "document/model/CUG.h"
 
-#include "document/registry/Module_Info.h"
+#include <algorithm>
 
-CUG::CUG(const Module_Info& type) : title(type.name) {
-    moduleType = &type;
+#include "document/registry/Module_Info.h"
+#include "document/model/ModuleTypes.h"
+
+const ArchiveClass CUG::archiveClass = ArchiveClass::Of<CUG, CDocOb>("CUG", 1);
+
+void CUG::InitNew(const Module_Info& type) {
+    CDocOb::InitNew(type);
+    title = type.name;
     for (std::size_t id = 0; id < type.plugDescriptions.size(); ++id) {
-        plugs.push_back(std::make_unique<CPlug2>(this, static_cast<std::uint16_t>(id)));
+        AddPlug(CPlug2::Create(*this, static_cast<std::uint16_t>(id)));
     }
+}
+
+CPlug2& CUG::AddPlug(std::unique_ptr<CPlug2> plug) {
+    plug->owner = this;
+    auto at = std::find_if(plugs.begin(), plugs.end(), [&](const auto& p) { return p->plugId > plug->plugId; });
+    if (at == plugs.end() && !plugs.empty() && plugs.back()->Description().direction == DR_CONTAINER_IO &&
+        plug->Description().direction != DR_PARAMETER) {
+        at = plugs.end() - 1;
+    }
+    return **plugs.insert(at, std::move(plug));
+}
+
+CPlug2* CUG::FindPlug(const std::string& name) const {
+    for (const auto& plug : plugs) {
+        if (plug->Name() == name) return plug.get();
+    }
+    return nullptr;
 }
 
 static bool IsVisible(const CPlug2& plug, int direction, int dataType) {
@@ -24,4 +47,20 @@ int CUG::CountVisiblePlugs(int direction, int dataType) const {
     int count = 0;
     for (const auto& plug : plugs) count += IsVisible(*plug, direction, dataType) ? 1 : 0;
     return count;
+}
+
+void CUG::Serialize(Archive& ar) {
+    const int version = ar.FileVersion();
+    if (ar.IsStoring() || version >= 37) CDocOb::Serialize(ar);
+    ar.Io(plugs);
+    for (auto& plug : plugs) {
+        if (plug == nullptr) throw ArchiveException(ArchiveError::BadIndex, "a module lists a missing plug");
+        plug->owner = this;
+    }
+    ar.Io(title);
+    if (ar.IsLoading() && version <= 7) {
+        if (const Module_Info* type = TypeByNumber(ar.ReadInt())) moduleType = type;
+    }
+    ar.Io(mute);
+    if (ar.IsStoring() || version >= 37) ar.Io(structureRect);
 }

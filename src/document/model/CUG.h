@@ -6,15 +6,21 @@
 #include "document/model/CDocOb.h"
 #include "document/model/CPlug2.h"
 
-class CContainer;
-
 /// A module of the patch: a titled object with plugs, living in a container.
 class CUG : public CDocOb {
 public:
-    /// A new module of the given type, titled with the type's name, with one plug per
-    /// description of the type.
-    explicit CUG(const Module_Info& type);
+    static const ArchiveClass archiveClass;
+    const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
+    void Serialize(Archive& ar) override;
 
+    /// Takes the type's name as title and creates one plug per description of the type.
+    void InitNew(const Module_Info& type) override;
+
+    /// Inserts a plug in plug order: before the first plug with a greater id, and in front of a
+    /// trailing container plug unless the new one is a parameter plug.
+    CPlug2& AddPlug(std::unique_ptr<CPlug2> plug);
+    /// The plug with exactly this name, or null.
+    CPlug2* FindPlug(const std::string& name) const;
     /// The n-th visible plug (from 0, in plug order) with the given direction and data type, or
     /// null. Hidden spares are skipped: they are not pins the host or the user can see.
     const CPlug2* FindVisiblePlug(int direction, int dataType, int n) const;
@@ -24,5 +30,5 @@ public:
     std::vector<std::unique_ptr<CPlug2>> plugs;
     std::string title;
     bool mute = false;
-    CContainer* parent = nullptr;
+    ArchiveRect structureRect{0, 0, 20, 20};
 };

@@ -59,6 +59,6 @@ struct SkinInfo {
     void Serialize(Archive& ar);
 
     std::string name;
-    std::vector<std::unique_ptr<PersistentObject>> bitmaps;
-    std::vector<std::unique_ptr<PersistentObject>> fonts;
+    std::vector<std::unique_ptr<CSkinBitmap>> bitmaps;
+    std::vector<std::unique_ptr<SkinFontInfo>> fonts;
 };

@@ -1,16 +1,35 @@
 #include "document/registry/ModuleRegistry.h"
 
+#include <algorithm>
 #include <mutex>
+#include <utility>
+
+#include "document/registry/BuiltInModuleTypes.h"
+#include "platform/os/LibraryPath.h"
 
 namespace {
 std::mutex registryMutex;
 std::unique_ptr<ModuleRegistry> registryInstance;
 int registryHolds = 0;
+ModuleRegistry::UnitPlugLister unitPlugLister = nullptr;
+
+// True when a '/'-separated path has a ".." component.
+bool ClimbsUp(const std::string& path) {
+    std::string::size_type start = 0;
+    while (start <= path.size()) {
+        const auto end = std::min(path.find('/', start), path.size());
+        if (path.compare(start, end - start, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
 }  // namespace
 
 ModuleRegistry& ModuleRegistry::Acquire() {
     std::lock_guard lock(registryMutex);
-    if (registryHolds++ == 0) registryInstance = std::make_unique<ModuleRegistry>();
+    if (registryHolds++ == 0) {
+        registryInstance = std::make_unique<ModuleRegistry>(DataFolderOf(OwnLibraryPath()), unitPlugLister);
+    }
     return *registryInstance;
 }
 
@@ -22,4 +41,89 @@ void ModuleRegistry::Release() {
 int ModuleRegistry::HoldCount() {
     std::lock_guard lock(registryMutex);
     return registryHolds;
+}
+
+ModuleRegistry* ModuleRegistry::Current() {
+    std::lock_guard lock(registryMutex);
+    return registryInstance.get();
+}
+
+void ModuleRegistry::SetUnitPlugLister(UnitPlugLister lister) {
+    std::lock_guard lock(registryMutex);
+    unitPlugLister = lister;
+}
+
+std::string ModuleRegistry::DataFolderOf(const std::string& libraryPath) {
+    if (libraryPath.empty()) return {};
+    const std::string fileName = FileNameOf(libraryPath);
+    return FolderOf(libraryPath) + fileName.substr(0, fileName.rfind('.')) + "/";
+}
+
+ModuleRegistry::ModuleRegistry(const std::string& dataFolder, UnitPlugLister lister)
+    : dataFolder_(dataFolder), types_(BuiltInModuleTypes()) {
+    if (lister != nullptr) {
+        for (const auto& type : types_) {
+            if (type->unitFactory != nullptr) lister(*type);
+        }
+    }
+    const std::pair<const char*, const char*> kinds[] = {
+        {"", "default"},
+        {"wav", "Wave Files"},
+        {"qv1", "Quorvel Files"},
+        {"mid", "MIDI Files"},
+        {"sf2", "SoundFont Files"},
+        {"dll", "Plugin"},
+        {"fxb", "VST Bank"},
+        {"fxp", "VST Inst"},
+        {"bmp", "Image Files"},
+        {"*", "Embeddable Files"},
+    };
+    for (const auto& [extension, description] : kinds) {
+        fileTypes_.push_back({extension, description, dataFolder_, dataFolder_});
+    }
+}
+
+int ModuleRegistry::FindNumberByName(const std::string& name) const {
+    const auto found = std::find_if(types_.rbegin(), types_.rend(),
+                                    [&](const auto& type) { return type->DisplayName() == name; });
+    return found != types_.rend() ? (*found)->number : -1;
+}
+
+const Module_Info* ModuleRegistry::FindByKey(const std::string& key) const {
+    const auto found = std::find_if(types_.rbegin(), types_.rend(),
+                                    [&](const auto& type) { return type->Key() == key; });
+    return found != types_.rend() ? found->get() : nullptr;
+}
+
+const Module_Info* ModuleRegistry::EntryByNumber(int number) const {
+    if (number < 0 || static_cast<std::size_t>(number) >= types_.size()) return nullptr;
+    return types_[static_cast<std::size_t>(number)].get();
+}
+
+const FileType& ModuleRegistry::FileTypeFor(const std::string& extension) const {
+    const auto found = std::find_if(fileTypes_.begin(), fileTypes_.end(),
+                                    [&](const FileType& type) { return type.extension == extension; });
+    return found != fileTypes_.end() ? *found : fileTypes_.front();
+}
+
+std::string ModuleRegistry::ResolveDataFileName(const std::string& name, const std::string& defaultExtension) const {
+    // Patches written elsewhere separate folders with '\'.
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const bool absolute = !path.empty() && path.front() == '/';
+    // A relative name is the patch's way of naming a file in our data folder. Letting it climb
+    // with ".." would let any patch a user opens read files elsewhere, or overwrite them
+    // through the modules that write files.
+    if (!absolute && ClimbsUp(path)) return {};
+
+    // The extension is looked for in the file name only: a dot in a folder name is no extension.
+    const std::string fileName = FileNameOf(path);
+    const auto dot = fileName.rfind('.');
+    std::string extension = defaultExtension;
+    if (dot != std::string::npos) {
+        extension = fileName.substr(dot + 1);
+    } else if (!defaultExtension.empty()) {
+        path += "." + defaultExtension;
+    }
+    return absolute ? path : FileTypeFor(extension).defaultDirectory + path;
 }

@@ -1,23 +1,66 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "document/registry/FileType.h"
 #include "document/registry/Module_Info.h"
 
 /// The process-wide list of module types. Every plug-in instance in a process shares one: the
 /// first instance's start-up creates it, the last instance's shutdown destroys it, so a host
 /// that loads several instances pays for it once and never sees it vanish under a live one.
+/// Beside the types it keeps what all instances share about data files: the data folder, the
+/// file types and the plug-in libraries written out from patches.
 class ModuleRegistry {
 public:
-    /// Takes a hold on the registry, creating it when this is the first hold.
+    /// Lets a temporary unit of the type append its plug descriptions to the type. Only the
+    /// engine knows units, so it installs this; the registry calls it for every type that has
+    /// a unit factory when it is filled.
+    using UnitPlugLister = void (*)(Module_Info& type);
+
+    /// Takes a hold on the registry, creating and filling it when this is the first hold.
     static ModuleRegistry& Acquire();
     /// Gives a hold back; the registry is destroyed with the last one.
     static void Release();
     /// The number of holds (for diagnostics and tests).
     static int HoldCount();
+    /// The shared registry, or null while nothing holds it.
+    static ModuleRegistry* Current();
+    /// Sets the lister that registries created from now on use.
+    static void SetUnitPlugLister(UnitPlugLister lister);
+
+    /// The folder a plug-in library keeps its data files in: beside the library, named after
+    /// the library's file name without its last extension ("/vst/Synth.so" gives "/vst/Synth/").
+    /// An empty library path gives an empty folder rather than the file system's root.
+    static std::string DataFolderOf(const std::string& libraryPath);
+
+    /// Fills the built-in types and points every file type's directories at the data folder.
+    explicit ModuleRegistry(const std::string& dataFolder, UnitPlugLister lister = nullptr);
 
     const std::vector<std::unique_ptr<Module_Info>>& Types() const { return types_; }
+    /// Number of the last type whose display name is exactly `name`, or -1.
+    int FindNumberByName(const std::string& name) const;
+    /// The last type whose key is exactly `key`, or null.
+    const Module_Info* FindByKey(const std::string& key) const;
+    /// The type with this number, or null when the number is out of range.
+    const Module_Info* EntryByNumber(int number) const;
+
+    const std::string& DataFolder() const { return dataFolder_; }
+    /// The file type of an extension (without dot); an unknown extension answers the first,
+    /// catch-all type.
+    const FileType& FileTypeFor(const std::string& extension) const;
+    /// Where a module finds the data file a patch names: the default extension is added to a
+    /// name without one, and a relative name is looked for in its file type's default folder.
+    /// Answers an empty path for a relative name that climbs out with "..".
+    std::string ResolveDataFileName(const std::string& name, const std::string& defaultExtension) const;
+
+    /// Full paths of the hosted plug-in libraries written out from patches.
+    const std::vector<std::string>& PluginLibraries() const { return pluginLibraries_; }
+    void AddPluginLibrary(const std::string& path) { pluginLibraries_.push_back(path); }
 
 private:
+    std::string dataFolder_;
     std::vector<std::unique_ptr<Module_Info>> types_;
+    std::vector<FileType> fileTypes_;
+    std::vector<std::string> pluginLibraries_;
 };

@@ -4,13 +4,45 @@
 
 #include "document/registry/InterfaceObject.h"
 
-/// One module type of the registry: its number (stored in patches), name, flags and the
-/// descriptions of its plugs in plug-id order.
+class ug_base;
+
+/// Classification bits of a module type.
+enum ModuleTypeFlags : int {
+    MTF_CONTAINER = 0x1,           // set on "Container" only
+    MTF_CONTAINER_BOUNDARY = 0x2,  // set on "Container" and "IO Mod"
+    MTF_IO_MOD = 0x4,              // the in/out module of a container
+    MTF_HIDDEN = 0x8,              // obsolete or internal: never offered for insertion, old files may hold it
+    MTF_NOTE_SOURCE = 0x20,        // a container directly holding one is built as a voice container
+    MTF_PANEL_MENU = 0x80,         // offered in the panel view's insert menu
+    MTF_STRUCTURE_MENU = 0x100,    // offered in the structure view's insert menu
+    MTF_MIDI_AUTOMATION = 0x400,
+};
+
+/// One module type. Patches name a type by its key (or, in old files, its number), so an
+/// entry is what ties a stored module to the class that reads it, the engine unit that plays
+/// it and the descriptions of its plugs.
 struct Module_Info {
+    /// Creates the type's engine unit; null for types that do no signal work.
+    ug_base* (*unitFactory)() = nullptr;
+    /// Persistent class name of the type's document object; the document layer creates the
+    /// object by this name through the archive's class registry.
+    std::string documentClass;
     int number = -1;
     int flags = 0;
-    std::string name;
-    std::string groupName;
-    std::string helpText;
+    /// When nonzero, the display name is this resource string instead of `name`.
+    int nameTextId = 0;
+    /// When nonzero, the menu group is this resource string instead of `groupName`.
+    int groupTextId = 0;
     std::vector<InterfaceObject> plugDescriptions;
+    std::string groupName;
+    std::string name;
+    std::string helpText;
+    /// External types bring their own key; built-in types leave this empty and are keyed by
+    /// their number.
+    std::string externalKey;
+
+    /// The type's identity in patch files: the external key, else "BI" followed by the number.
+    std::string Key() const;
+    std::string DisplayName() const;
+    std::string MenuGroup() const;
 };

@@ -1,0 +1,114 @@
+#include "document/model/CControl.h"
+
+#include <algorithm>
+
+#include "document/model/CContainer.h"
+#include "document/parameters/NumberText.h"
+
+const ArchiveClass CControl::archiveClass = ArchiveClass::Of<CControl, CUG>("CControl", 1);
+
+CControl::CControl(int valueKind, int patchCount) : valueKind(valueKind), patchCount(patchCount) {
+    SetValueKind(valueKind);
+}
+
+void CControl::SetValueKind(int kind) {
+    valueKind = kind;
+    doubleValues.assign(kind == kDoubles ? patchCount : 0, 0.0);
+    intValues.assign(kind == kIntegers ? patchCount : 0, 0);
+    stringValues.assign(kind == kStrings ? patchCount : 0, std::string());
+}
+
+int CControl::EffectiveProgramCount() const {
+    const CPlug2* ignore = FindPlug("Ignore Program Change");
+    if (ignore != nullptr && ignore->valueText == "1") return std::min(patchCount, 1);
+    return patchCount;
+}
+
+int CControl::CurrentValueIndex() const {
+    if (EffectiveProgramCount() > 1 && parent != nullptr) return parent->currentProgram;
+    return 0;
+}
+
+std::string CControl::ProgramValueText(int index) const {
+    if (index < 0) index = CurrentValueIndex();
+    if (patchCount == 0) return {};
+    if (index >= patchCount) index = 0;
+    switch (valueKind) {
+        case kIntegers: return std::to_string(intValues[index]);
+        case kStrings: return stringValues[index];
+        default: {
+            const double value = static_cast<float>(doubleValues[index]);
+            return FormatFixedText(value, value < 1.0 ? 3 : value < 100.0 ? 2 : 1);
+        }
+    }
+}
+
+bool CControl::SetProgramValueText(int index, const std::string& text) {
+    if (index < 0) index = CurrentValueIndex();
+    if (index >= patchCount) return false;
+    const auto store = [](auto& slot, auto value) {
+        if (slot == value) return false;
+        slot = value;
+        return true;
+    };
+    switch (valueKind) {
+        case kIntegers: return store(intValues[index], ParseIntText(text));
+        case kStrings: return store(stringValues[index], text);
+        default: return store(doubleValues[index], ParseDoubleText(text));
+    }
+}
+
+void CControl::CopyValue(int from, int to) {
+    switch (valueKind) {
+        case kIntegers: intValues[to] = intValues[from]; break;
+        case kStrings: stringValues[to] = stringValues[from]; break;
+        default: doubleValues[to] = doubleValues[from]; break;
+    }
+}
+
+void CControl::Serialize(Archive& ar) {
+    CUG::Serialize(ar);
+    SerializeValues(ar);
+}
+
+void CControl::SerializeValues(Archive& ar) {
+    const int version = ar.FileVersion();
+    if (ar.IsLoading() && version < 19) {
+        const auto texts = ar.ReadStringArray();
+        for (std::size_t i = 0; i < texts.size(); ++i) SetProgramValueText(static_cast<int>(i), texts[i]);
+    } else {
+        if (version >= 84) ar.Io(controlNumber);
+        int32_t stored = EffectiveProgramCount();
+        if (ar.IsStoring() && stored > 1 && (parent == nullptr || !parent->HasModuleOfType("Patch Select"))) {
+            stored = 1;
+        }
+        ar.Io(stored);
+        if (stored < 0) throw ArchiveException(ArchiveError::Generic, "negative number of stored programs");
+        // Values beyond the programs this control holds are read to stay in step, then dropped.
+        const auto io = [&](auto& values) {
+            using Value = typename std::decay_t<decltype(values)>::value_type;
+            if (ar.IsLoading()) ar.RequireBytes(static_cast<uint64_t>(stored) * sizeof(Value));
+            for (int32_t i = 0; i < stored; ++i) {
+                Value value = i < patchCount ? values[i] : Value{};
+                ar.Io(value);
+                if (i < patchCount) values[i] = value;
+            }
+        };
+        switch (valueKind) {
+            case kIntegers: io(intValues); break;
+            case kDoubles: io(doubleValues); break;
+            default: {
+                std::vector<std::string> texts(stringValues.begin(),
+                                               stringValues.begin() + std::min<int32_t>(stored, patchCount));
+                ar.Io(texts);
+                for (std::size_t i = 0; i < texts.size() && i < stringValues.size(); ++i) stringValues[i] = texts[i];
+                break;
+            }
+        }
+        if (ar.IsLoading() && stored == 1) {
+            for (int i = 1; i < patchCount; ++i) CopyValue(0, i);
+        }
+    }
+    ar.Io(panelRect);
+    if (ar.IsStoring() || version >= 61) ar.Io(hint);
+}

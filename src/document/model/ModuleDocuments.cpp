@@ -1,0 +1,103 @@
+#include "document/model/ModuleDocuments.h"
+
+#include "document/model/ModuleTypes.h"
+#include "document/parameters/NumberText.h"
+
+const ArchiveClass CControlPlugs::archiveClass = ArchiveClass::Of<CControlPlugs, CUG>("CControlPlugs", 1);
+const ArchiveClass CMidiAutomator::archiveClass = ArchiveClass::Of<CMidiAutomator, CUG>("CMidiAutomator", 1);
+const ArchiveClass CSwitch::archiveClass = ArchiveClass::Of<CSwitch, CUG>("CSwitch", 1);
+const ArchiveClass Cosc_sf::archiveClass = ArchiveClass::Of<Cosc_sf, CUG>("Cosc_sf", 1);
+const ArchiveClass CLED::archiveClass = ArchiveClass::Of<CLED, CUG>("CLED", 1);
+const ArchiveClass CPlugin::archiveClass = ArchiveClass::Of<CPlugin, CUG>("CPlugin", 1);
+const ArchiveClass Ctl_Keyboard2::archiveClass = ArchiveClass::Of<Ctl_Keyboard2, CUG>("Ctl_Keyboard2", 1);
+const ArchiveClass Ctl_PatchSel::archiveClass = ArchiveClass::Of<Ctl_PatchSel, CUG>("Ctl_PatchSel", 1);
+const ArchiveClass CStepSeq::archiveClass = ArchiveClass::Of<CStepSeq, CUG>("CStepSeq", 1);
+const ArchiveClass Ctl_Combo::archiveClass = ArchiveClass::Of<Ctl_Combo, CControl>("Ctl_Combo", 1);
+const ArchiveClass Ctl_Keyboard::archiveClass = ArchiveClass::Of<Ctl_Keyboard, CControl>("Ctl_Keyboard", 1);
+const ArchiveClass Ctl_LED::archiveClass = ArchiveClass::Of<Ctl_LED, CControl>("Ctl_LED", 1);
+const ArchiveClass Ctl_PeakMeter::archiveClass = ArchiveClass::Of<Ctl_PeakMeter, CControl>("Ctl_PeakMeter", 1);
+const ArchiveClass Ctl_PushButton::archiveClass = ArchiveClass::Of<Ctl_PushButton, CControl>("Ctl_PushButton", 1);
+const ArchiveClass Ctl_Slider::archiveClass = ArchiveClass::Of<Ctl_Slider, CControl>("Ctl_Slider", 1);
+const ArchiveClass Ctl_Text::archiveClass = ArchiveClass::Of<Ctl_Text, CControl>("Ctl_Text", 1);
+const ArchiveClass Ctl_VoltMeter::archiveClass = ArchiveClass::Of<Ctl_VoltMeter, CControl>("Ctl_VoltMeter", 1);
+const ArchiveClass Ctl_SelfDrawing::archiveClass = ArchiveClass::Of<Ctl_SelfDrawing, CControl>("Ctl_SelfDrawing", 1);
+const ArchiveClass Ctl_Env_Edit::archiveClass = ArchiveClass::Of<Ctl_Env_Edit, Ctl_SelfDrawing>("Ctl_Env_Edit", 1);
+const ArchiveClass Ctl_FreqAn::archiveClass = ArchiveClass::Of<Ctl_FreqAn, Ctl_SelfDrawing>("Ctl_FreqAn", 1);
+const ArchiveClass Ctl_FreqResp::archiveClass = ArchiveClass::Of<Ctl_FreqResp, Ctl_SelfDrawing>("Ctl_FreqResp", 1);
+const ArchiveClass Ctl_GenProg::archiveClass = ArchiveClass::Of<Ctl_GenProg, Ctl_SelfDrawing>("Ctl_GenProg", 1);
+const ArchiveClass Ctl_Scope::archiveClass = ArchiveClass::Of<Ctl_Scope, Ctl_SelfDrawing>("Ctl_Scope", 1);
+const ArchiveClass Ctl_WaveShape::archiveClass = ArchiveClass::Of<Ctl_WaveShape, Ctl_SelfDrawing>("Ctl_WaveShape", 1);
+const ArchiveClass Ctl_tty::archiveClass = ArchiveClass::Of<Ctl_tty, Ctl_SelfDrawing>("Ctl_tty", 1);
+const ArchiveClass Ctl_WaveShape2::archiveClass = ArchiveClass::Of<Ctl_WaveShape2, Ctl_WaveShape>("Ctl_WaveShape2", 1);
+const ArchiveClass Ctl_SamplePlay2::archiveClass = ArchiveClass::Of<Ctl_SamplePlay2, Ctl_SelfDrawing>("Ctl_SamplePlay2", 1);
+const ArchiveClass CPattSeq::archiveClass = ArchiveClass::Of<CPattSeq, CControl>("CPattSeq", 1);
+const ArchiveClass CDrumSeq::archiveClass = ArchiveClass::Of<CDrumSeq, CPattSeq>("CDrumSeq", 1);
+const ArchiveClass CStepSeq2::archiveClass = ArchiveClass::Of<CStepSeq2, CPattSeq>("CStepSeq2", 1);
+const ArchiveClass Ctl_VST_Plugin::archiveClass = ArchiveClass::Of<Ctl_VST_Plugin, CUG_with_patches>("Ctl_VST_Plugin", 1);
+
+void CLED::Serialize(Archive& ar) {
+    CUG::Serialize(ar);
+    ar.Io(panelRect);
+}
+
+void CPlugin::Serialize(Archive& ar) {
+    CUG::Serialize(ar);
+    ar.Io(reference);
+}
+
+void Ctl_Keyboard2::Serialize(Archive& ar) {
+    CUG::Serialize(ar);
+    ar.Io(panelRect);
+}
+
+void Ctl_PatchSel::Serialize(Archive& ar) {
+    if (ar.IsStoring() || ar.FileVersion() >= 50) {
+        CUG::Serialize(ar);
+        return;
+    }
+    // The old form is a whole one-program control; it becomes this module.
+    CControl old(CControl::kIntegers, 1);
+    old.Serialize(ar);
+    plugs = std::move(old.plugs);
+    for (auto& plug : plugs) plug->owner = this;
+    title = old.title;
+    mute = old.mute;
+    structureRect = old.structureRect;
+    moduleType = TypeByName("Patch Select");
+    oldSelectedProgram = ParseIntText(old.ProgramValueText(0)) + (ar.FileVersion() == 18 ? 1 : 0);
+}
+
+void Ctl_PatchSel::AfterLoad() {
+    if (parent != nullptr && oldSelectedProgram >= 0 && oldSelectedProgram < CContainer::kProgramCount) {
+        parent->currentProgram = oldSelectedProgram;
+    }
+}
+
+void Ctl_SelfDrawing::Serialize(Archive& ar) {
+    CControl::Serialize(ar);
+    const int version = ar.FileVersion();
+    if (ar.IsLoading() && version >= 46 && version <= 52) {
+        ar.ReadInt();
+        ar.ReadInt();
+    }
+}
+
+void Ctl_SamplePlay2::Serialize(Archive& ar) {
+    const bool oldForm = ar.IsLoading() && ar.FileVersion() < 76;
+    if (oldForm) SetValueKind(kIntegers);
+    Ctl_SelfDrawing::Serialize(ar);
+    if (oldForm) {
+        SetValueKind(kStrings);
+        SetProgramValueText(0, ar.ReadString());
+    }
+}
+
+namespace {
+[[noreturn]] void RefuseUnsupported(const char* what) {
+    throw ArchiveException(ArchiveError::Generic, std::string(what) + " modules cannot be read by this version yet");
+}
+}  // namespace
+
+void CPattSeq::Serialize(Archive&) { RefuseUnsupported("sequencer"); }
+void CStepSeq::Serialize(Archive&) { RefuseUnsupported("sequencer"); }
+void Ctl_VST_Plugin::Serialize(Archive&) { RefuseUnsupported("hosted plug-in"); }

@@ -1,0 +1,215 @@
+#pragma once
+#include <string>
+
+#include "document/model/CContainer.h"
+#include "document/model/CControl.h"
+
+// The document classes of the module types. Most add nothing to their base but their name in
+// the patch file; a control class also fixes the kind of value it keeps and for how many
+// programs.
+
+#define QV_PERSISTENT_CLASS                                                     \
+    static const ArchiveClass archiveClass;                                     \
+    const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
+
+class CControlPlugs : public CUG {
+public:
+    QV_PERSISTENT_CLASS
+};
+
+class CMidiAutomator : public CUG {
+public:
+    QV_PERSISTENT_CLASS
+};
+
+class CSwitch : public CUG {
+public:
+    QV_PERSISTENT_CLASS
+};
+
+class Cosc_sf : public CUG {
+public:
+    QV_PERSISTENT_CLASS
+};
+
+/// The obsolete LED module: a module with a panel rectangle.
+class CLED : public CUG {
+public:
+    QV_PERSISTENT_CLASS
+    void Serialize(Archive& ar) override;
+    ArchiveRect panelRect;
+};
+
+/// A module of an external module library, stored with the library's reference.
+class CPlugin : public CUG {
+public:
+    QV_PERSISTENT_CLASS
+    void Serialize(Archive& ar) override;
+    std::string reference;
+};
+
+/// The on-screen keyboard, with its panel rectangle.
+class Ctl_Keyboard2 : public CUG {
+public:
+    QV_PERSISTENT_CLASS
+    void Serialize(Archive& ar) override;
+    ArchiveRect panelRect;
+};
+
+/// The patch selector. Files before version 50 stored it as a control whose value was the
+/// selected program; that program becomes its container's current one.
+class Ctl_PatchSel : public CUG {
+public:
+    QV_PERSISTENT_CLASS
+    void Serialize(Archive& ar) override;
+    void AfterLoad() override;
+
+private:
+    int oldSelectedProgram = -1;
+};
+
+class Ctl_Combo : public CControl {
+public:
+    QV_PERSISTENT_CLASS
+    Ctl_Combo() : CControl(kIntegers, 128) {}
+};
+
+class Ctl_Keyboard : public CControl {
+public:
+    QV_PERSISTENT_CLASS
+    Ctl_Keyboard() : CControl(kIntegers, 128) {}
+};
+
+class Ctl_LED : public CControl {
+public:
+    QV_PERSISTENT_CLASS
+    Ctl_LED() : CControl(kDoubles, 1) {}
+};
+
+class Ctl_PeakMeter : public CControl {
+public:
+    QV_PERSISTENT_CLASS
+    Ctl_PeakMeter() : CControl(kDoubles, 1) {}
+};
+
+class Ctl_PushButton : public CControl {
+public:
+    QV_PERSISTENT_CLASS
+    Ctl_PushButton() : CControl(kDoubles, 128) {}
+};
+
+class Ctl_Slider : public CControl {
+public:
+    QV_PERSISTENT_CLASS
+    Ctl_Slider() : CControl(kDoubles, 128) {}
+};
+
+class Ctl_Text : public CControl {
+public:
+    QV_PERSISTENT_CLASS
+    Ctl_Text() : CControl(kStrings, 128) {}
+};
+
+class Ctl_VoltMeter : public CControl {
+public:
+    QV_PERSISTENT_CLASS
+    Ctl_VoltMeter() : CControl(kDoubles, 1) {}
+};
+
+/// A control that draws its own panel picture (scopes, editors, displays).
+class Ctl_SelfDrawing : public CControl {
+public:
+    QV_PERSISTENT_CLASS
+    using CControl::CControl;
+    Ctl_SelfDrawing() : CControl(kIntegers, 128) {}
+    void Serialize(Archive& ar) override;
+};
+
+class Ctl_Env_Edit : public Ctl_SelfDrawing {
+public:
+    QV_PERSISTENT_CLASS
+    Ctl_Env_Edit() : Ctl_SelfDrawing(kStrings, 128) {}
+};
+
+class Ctl_FreqAn : public Ctl_SelfDrawing {
+public:
+    QV_PERSISTENT_CLASS
+    Ctl_FreqAn() : Ctl_SelfDrawing(kIntegers, 128) {}
+};
+
+class Ctl_FreqResp : public Ctl_SelfDrawing {
+public:
+    QV_PERSISTENT_CLASS
+    Ctl_FreqResp() : Ctl_SelfDrawing(kIntegers, 128) {}
+};
+
+class Ctl_GenProg : public Ctl_SelfDrawing {
+public:
+    QV_PERSISTENT_CLASS
+    Ctl_GenProg() : Ctl_SelfDrawing(kIntegers, 128) {}
+};
+
+class Ctl_Scope : public Ctl_SelfDrawing {
+public:
+    QV_PERSISTENT_CLASS
+    Ctl_Scope() : Ctl_SelfDrawing(kIntegers, 128) {}
+};
+
+class Ctl_WaveShape : public Ctl_SelfDrawing {
+public:
+    QV_PERSISTENT_CLASS
+    Ctl_WaveShape() : Ctl_SelfDrawing(kStrings, 128) {}
+};
+
+class Ctl_tty : public Ctl_SelfDrawing {
+public:
+    QV_PERSISTENT_CLASS
+    Ctl_tty() : Ctl_SelfDrawing(kIntegers, 128) {}
+};
+
+class Ctl_WaveShape2 : public Ctl_WaveShape {
+public:
+    QV_PERSISTENT_CLASS
+};
+
+/// The sample player's display; files before version 76 kept its file name as a number-valued
+/// control followed by the name.
+class Ctl_SamplePlay2 : public Ctl_SelfDrawing {
+public:
+    QV_PERSISTENT_CLASS
+    Ctl_SamplePlay2() : Ctl_SelfDrawing(kStrings, 1) {}
+    void Serialize(Archive& ar) override;
+};
+
+/// Modules whose stored data this version cannot read yet: the sequencers and hosted plug-ins.
+/// Reading one fails the load with a clear error instead of misreading the rest of the file.
+class CPattSeq : public CControl {
+public:
+    QV_PERSISTENT_CLASS
+    CPattSeq() : CControl(kDoubles, 0) {}
+    void Serialize(Archive& ar) override;
+};
+
+class CDrumSeq : public CPattSeq {
+public:
+    QV_PERSISTENT_CLASS
+};
+
+class CStepSeq2 : public CPattSeq {
+public:
+    QV_PERSISTENT_CLASS
+};
+
+class CStepSeq : public CUG {
+public:
+    QV_PERSISTENT_CLASS
+    void Serialize(Archive& ar) override;
+};
+
+class Ctl_VST_Plugin : public CUG_with_patches {
+public:
+    QV_PERSISTENT_CLASS
+    void Serialize(Archive& ar) override;
+};
+
+#undef QV_PERSISTENT_CLASS
