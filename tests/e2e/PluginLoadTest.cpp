@@ -12,6 +12,7 @@
 #include "platform/os/Files.h"
 #include "platform/vst2/Vst2.h"
 #include "shell/PatchPayload.h"
+#include "support/PatchBuilder.h"
 
 namespace {
 
@@ -126,6 +127,28 @@ TEST(PluginFile, BadPatchDataIsReportedAndRefused) {
         const ProcessRun run = Info(library);
         EXPECT_EQ(run.exitCode, 1) << c.what;
         EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.what << ": " << run.err;
+    }
+}
+
+TEST(PluginFile, ShowsWhatItsPatchSaysItIs) {
+    PatchBuilder patch;
+    patch.Patch().title = "Test Synth";
+    patch.Add("Patch Select");
+    auto& document = patch.Document();
+    document.pluginId = "QvTs";
+    document.vendorName = "Quorvel Tests";
+    document.productName = "Round Synth";
+    document.optionFlags = 1;
+    document.programCount = 8;
+    TempFolder folder;
+    ASSERT_TRUE(CopyFile(kPlugin, folder.File("Round.so")));
+    ASSERT_TRUE(WriteFileBytes(folder.File("Round.dat"), patch.Store()));
+    const ProcessRun run = Info(folder.File("Round.so"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* line : {"name:       Test Synth\n", "vendor:     Quorvel Tests\n", "product:    Round Synth\n",
+                             "unique ID:  'QvTs' (1366709363)\n", "category:   instrument\n", "programs:   8\n",
+                             "parameters: 0\n"}) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
     }
 }
 

@@ -42,7 +42,9 @@ static CPlug2& PlugNamed(CUG& module, const std::string& name) {
 }
 
 CLine2& PatchBuilder::Connect(CUG& from, const std::string& fromPlug, CUG& to, const std::string& toPlug) {
-    return from.parent->CreateLine(PlugNamed(from, fromPlug), PlugNamed(to, toPlug));
+    CLine2* line = PlugNamed(from, fromPlug).Connect(PlugNamed(to, toPlug));
+    if (line == nullptr) throw std::invalid_argument("refused: " + fromPlug + " -> " + toPlug);
+    return *line;
 }
 
 void PatchBuilder::Set(CUG& module, const std::string& plug, const std::string& value) {

@@ -32,13 +32,24 @@ CContainer::CContainer() {
 
 void CContainer::InitNew(const Module_Info& type) {
     CUG_with_patches::InitNew(type);
-    if (auto ioMod = CreateModule("IO Mod")) {
-        if (auto* module = dynamic_cast<CUG*>(ioMod.get())) {
-            module->structureRect = {structureRect.left + 20, structureRect.top + 20, structureRect.right + 20,
-                                     structureRect.bottom + 20};
+    IoModule();
+}
+
+CUG* CContainer::IoModule() {
+    for (const auto& child : children) {
+        auto* module = dynamic_cast<CUG*>(child.get());
+        if (module != nullptr && module->moduleType != nullptr && (module->moduleType->flags & MTF_IO_MOD) != 0) {
+            return module;
         }
-        AddChild(std::move(ioMod));
     }
+    auto created = CreateModule("IO Mod");
+    auto* module = dynamic_cast<CUG*>(created.get());
+    if (module == nullptr) return nullptr;
+    // It sits just right of and below where a new module would go.
+    ArchiveRect& rect = module->structureRect;
+    rect = {rect.left + 20, rect.top + 20, rect.right + 20, rect.bottom + 20};
+    AddChild(std::move(created));
+    return module;
 }
 
 void CContainer::AddChild(std::unique_ptr<CDocOb> child) {
@@ -77,10 +88,10 @@ CLine2& CContainer::CreateLine(CPlug2& a, CPlug2& b) {
     const bool aDrives = FirstEndDrives(&a, &b);
     line->fromPlug = aDrives ? &a : &b;
     line->toPlug = aDrives ? &b : &a;
-    line->fromPlug->lines.push_back(line.get());
-    line->toPlug->lines.push_back(line.get());
     CLine2& added = *line;
     AddChild(std::move(line));
+    added.fromPlug->AddLine(added);
+    added.toPlug->AddLine(added);
     return added;
 }
 

@@ -25,9 +25,13 @@ public:
     /// Adds a child: connections go to the end, everything else to the front (so a container
     /// read from a file lists its modules in the reverse of their stored order).
     void AddChild(std::unique_ptr<CDocOb> child);
-    /// Creates the connection between two plugs of this container's modules: the end that is
-    /// not an input drives unless the other end is an output. The line is listed by both plugs.
+    /// Creates the connection between two plugs of this container's modules, without the checks
+    /// of CPlug2::Connect: the end that is not an input drives unless the other end is an output,
+    /// and the line is added to the driving plug, then to the driven one.
     CLine2& CreateLine(CPlug2& a, CPlug2& b);
+    /// The "IO Mod" child, the inside of the container's boundary; created when missing. Null
+    /// only when the registry has no such type.
+    CUG* IoModule();
     /// The first child that is itself a container, or null.
     CContainer* FirstContainerChild() const;
     /// True when a direct child is a module of the named type.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "document/model/CContainer.h"
 #include "document/model/CLine2.h"
 #include "document/model/CUG.h"
 #include "document/registry/Module_Info.h"
+#include "platform/os/MessageSink.h"
 
 const ArchiveClass CPlug2::archiveClass = ArchiveClass::Of<CPlug2>("CPlug2", 2, SchemaPolicy::Versionable);
 const ArchiveClass CPlugNameable::archiveClass = ArchiveClass::Of<CPlugNameable, CPlug2>("CPlugNameable", 1);
@@ -42,6 +44,108 @@ bool CPlug2::IsHidden() const {
 
 bool CPlug2::IsConnectedTo(const CPlug2& other) const {
     return std::any_of(lines.begin(), lines.end(), [&](const CLine2* line) { return line->OtherEnd(*this) == &other; });
+}
+
+namespace {
+
+void Refuse(const char* reason) { MessageSink::Current().Show(reason, MessageIcon::Warning); }
+
+bool TakesOnlyOneInput(const CPlug2& plug) {
+    return plug.Direction() == DR_IN && plug.DataType() != DT_MIDI && plug.DataType() != DT_AUDIO &&
+           !plug.lines.empty();
+}
+
+/// The choices of the plug at the other end of a plug's first connection.
+const std::string& FirstPartnerChoices(const CPlug2& plug) {
+    return plug.lines.front()->OtherEnd(plug)->Description().listItems;
+}
+
+bool IsConnectedListOutput(const CPlug2& plug) {
+    return plug.DataType() == DT_ENUM && plug.Direction() == DR_OUT && !plug.lines.empty();
+}
+
+}  // namespace
+
+CLine2* CPlug2::Connect(CPlug2& other) {
+    if (&other == this) return nullptr;
+    if (Direction() == other.Direction()) {
+        Refuse("Can't connect same direction plugs (plugs on the left = Inputs, right = Outputs");
+        return nullptr;
+    }
+    if (DataType() != other.DataType() && Direction() != DR_CONTAINER_IO && other.Direction() != DR_CONTAINER_IO) {
+        Refuse("Can't connect different plug types (eg you can't connect a voltage p_to a filename)");
+        return nullptr;
+    }
+    if (TakesOnlyOneInput(*this) || TakesOnlyOneInput(other)) {
+        Refuse("This type of plug only accepts only one input");
+        return nullptr;
+    }
+    if (IsConnectedListOutput(other) && FirstPartnerChoices(other) != Description().listItems) {
+        Refuse("The choices in this listbox are not compatible with that plug");
+        return nullptr;
+    }
+    if (IsConnectedListOutput(*this) && other.Description().listItems != FirstPartnerChoices(*this)) {
+        Refuse("This is the wrong type of listbox");
+        return nullptr;
+    }
+    if (IsConnectedTo(other)) {
+        Refuse("These two plugs are already connected");
+        return nullptr;
+    }
+    CContainer* container = owner != nullptr ? owner->parent : nullptr;
+    if (container == nullptr || other.owner == nullptr || other.owner->parent != container) return nullptr;
+    return &container->CreateLine(*this, other);
+}
+
+void CPlug2::AddLine(CLine2& line) {
+    const bool first = lines.empty();
+    lines.push_back(&line);
+    const InterfaceObject& description = Description();
+    if ((description.flags & IO_COPIES_DRIVEN_VALUE) != 0 && first && line.fromPlug == this) {
+        valueText = line.toPlug->valueText;
+    }
+    if ((description.flags & IO_AUTODUPLICATE) == 0 || !first) return;
+    CPlug2* linked = LinkedPlug();
+    if (linked != nullptr && !linked->lines.empty()) return;
+    if (linked != nullptr) linked->owner->AddPlug(CPlug2::Create(*linked->owner, linked->plugId));
+    if (auto* nameable = dynamic_cast<CPlugNameable*>(this)) nameable->SetName(line.OtherEnd(*this)->Name());
+    owner->AddPlug(CPlug2::Create(*owner, plugId));
+}
+
+void CPlugNameable::SetName(const std::string& name) {
+    userName = name;
+    if (auto* linked = dynamic_cast<CPlugNameable*>(LinkedPlug())) linked->userName = name;
+}
+
+void CPlugIO2::AddLine(CLine2& line) {
+    const bool linking = linkedPlug == nullptr && LinkAcrossBoundary(*line.OtherEnd(*this));
+    CPlug2::AddLine(line);
+    if (linking) linkedPlug->userName = userName;
+}
+
+bool CPlugIO2::LinkAcrossBoundary(const CPlug2& otherEnd) {
+    CUG* otherSide = BoundaryPartner();
+    const int id = otherSide != nullptr ? otherSide->FirstPlugIdOfDirection(DR_CONTAINER_IO) : -1;
+    if (id < 0) return false;
+    auto created = CPlug2::Create(*otherSide, static_cast<std::uint16_t>(id));
+    auto* partner = dynamic_cast<CPlugIO2*>(created.get());
+    if (partner == nullptr) return false;
+    otherSide->AddPlug(std::move(created));
+    linkedPlug = partner;
+    partner->linkedPlug = this;
+    const bool signalEnters = otherEnd.Direction() == DR_OUT;
+    linkedDirection = signalEnters ? 0 : 1;
+    partner->linkedDirection = signalEnters ? 1 : 0;
+    if (!signalEnters) partner->valueText = otherEnd.valueText;
+    userName = otherEnd.Name();
+    return true;
+}
+
+CUG* CPlugIO2::BoundaryPartner() const {
+    if (owner == nullptr) return nullptr;
+    if (owner->moduleType != nullptr && (owner->moduleType->flags & MTF_IO_MOD) != 0) return owner->parent;
+    auto* container = dynamic_cast<CContainer*>(owner);
+    return container != nullptr ? container->IoModule() : nullptr;
 }
 
 void CPlug2::Serialize(Archive& ar) {

@@ -36,6 +36,12 @@ public:
     /// The plug on the other side of a container boundary, if any.
     virtual CPlug2* LinkedPlug() const { return nullptr; }
 
+    /// Connects this plug to another by the connection rules. A refused connection shows its
+    /// reason and changes nothing; answers the new connection or null.
+    CLine2* Connect(CPlug2& other);
+    /// Takes a new connection into `lines`, making the spares and container links it calls for.
+    virtual void AddLine(CLine2& line);
+
     /// An unconnected spare of an auto-duplicate plug is not shown and does not count as a pin:
     /// it only exists so that the next connection has somewhere to go.
     bool IsHidden() const;
@@ -57,6 +63,8 @@ public:
     void Serialize(Archive& ar) override;
 
     std::string Name() const override { return userName; }
+    /// Renames the plug and, across a container boundary, its linked plug too.
+    void SetName(const std::string& name);
 
     std::string userName;
 };
@@ -76,7 +84,17 @@ public:
     /// either side of the boundary, else the description's.
     int DataType() const override;
     CPlug2* LinkedPlug() const override { return linkedPlug; }
+    /// The first connection of an unlinked container plug creates its partner on the other side
+    /// of the boundary.
+    void AddLine(CLine2& line) override;
 
+private:
+    /// Creates and links the partner plug; false when there is no other side to put it on.
+    bool LinkAcrossBoundary(const CPlug2& otherEnd);
+    /// The module across the boundary: the container of an "IO Mod", or a container's "IO Mod".
+    CUG* BoundaryPartner() const;
+
+public:
     CPlugIO2* linkedPlug = nullptr;
     /// 0 when the linked signal flows into the container, 1 when it flows out.
     std::uint16_t linkedDirection = 0;

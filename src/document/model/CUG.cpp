@@ -25,6 +25,15 @@ CPlug2& CUG::AddPlug(std::unique_ptr<CPlug2> plug) {
     return **plugs.insert(at, std::move(plug));
 }
 
+int CUG::FirstPlugIdOfDirection(int direction) const {
+    if (moduleType == nullptr) return -1;
+    const auto& descriptions = moduleType->plugDescriptions;
+    for (std::size_t id = 0; id < descriptions.size(); ++id) {
+        if (descriptions[id].direction == direction) return static_cast<int>(id);
+    }
+    return -1;
+}
+
 CPlug2* CUG::FindPlug(const std::string& name) const {
     for (const auto& plug : plugs) {
         if (plug->Name() == name) return plug.get();

@@ -19,6 +19,8 @@ public:
     /// Inserts a plug in plug order: before the first plug with a greater id, and in front of a
     /// trailing container plug unless the new one is a parameter plug.
     CPlug2& AddPlug(std::unique_ptr<CPlug2> plug);
+    /// The id of the type's first plug description with this direction, or -1.
+    int FirstPlugIdOfDirection(int direction) const;
     /// The plug with exactly this name, or null.
     CPlug2* FindPlug(const std::string& name) const;
     /// The n-th visible plug (from 0, in plug order) with the given direction and data type, or

@@ -19,6 +19,8 @@ enum PlugDataType : int {
 enum InterfaceFlags : int {
     IO_NAMEABLE = 0x4,
     IO_AUTODUPLICATE = 0x8,
+    /// An output that takes the value of the plug it drives when it gets its first connection.
+    IO_COPIES_DRIVEN_VALUE = 0x20,
 };
 
 /// The description of one plug of a module type: every plug of that type with the same id
