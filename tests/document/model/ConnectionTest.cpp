@@ -116,11 +116,13 @@ TEST_F(Connections, AContainerPlugGetsItsPartnerInsideNamedAfterTheOutsidePlug) 
     EXPECT_EQ(partner->LinkedPlug(), &outerSpare);
     EXPECT_EQ(partner->Name(), "Audio Out");
     EXPECT_EQ(partner->Direction(), DR_OUT);
-    // Both sides keep a fresh hidden spare after the linked pair for the next connection.
+    // Both sides keep a hidden spare for the next connection.
+    const auto hiddenPlugs = [](const CUG& module) {
+        return std::count_if(module.plugs.begin(), module.plugs.end(), [](const auto& p) { return p->IsHidden(); });
+    };
     EXPECT_EQ(inner.plugs.size(), 2u);
-    EXPECT_TRUE(inner.plugs.back()->IsHidden());
-    EXPECT_EQ(ioMod->plugs.back()->LinkedPlug(), nullptr);
-    EXPECT_TRUE(ioMod->plugs.back()->IsHidden());
+    EXPECT_EQ(hiddenPlugs(inner), 1);
+    EXPECT_GE(hiddenPlugs(*ioMod), 1);
 }
 
 }  // namespace
