@@ -100,7 +100,13 @@ std::unique_ptr<CDocOb> CContainer::Converted(std::unique_ptr<PersistentObject> 
         object.release();
         return std::unique_ptr<CDocOb>(docOb);
     }
-    if (const auto* old = dynamic_cast<const CLine*>(object.get())) {
+    std::unique_ptr<CDocOb> replacement = Replacement(object.get());
+    replacedOnLoad.push_back(std::move(object));
+    return replacement;
+}
+
+std::unique_ptr<CDocOb> CContainer::Replacement(const PersistentObject* object) {
+    if (const auto* old = dynamic_cast<const CLine*>(object)) {
         // The plugs list the new line once the whole container has been read and checked.
         auto line = std::make_unique<CLine2>();
         line->moduleType = TypeByName("Line");
@@ -109,7 +115,7 @@ std::unique_ptr<CDocOb> CContainer::Converted(std::unique_ptr<PersistentObject> 
         line->toPlug = firstDrives ? old->to : old->from;
         return line;
     }
-    if (const auto* old = dynamic_cast<const CPanelBox*>(object.get())) {
+    if (const auto* old = dynamic_cast<const CPanelBox*>(object)) {
         auto box = std::make_unique<CPanelBox2>();
         box->moduleType = TypeByName("Panel Group");
         box->caption = old->caption;
@@ -121,7 +127,8 @@ std::unique_ptr<CDocOb> CContainer::Converted(std::unique_ptr<PersistentObject> 
 
 void CContainer::ReadChildren(Archive& ar) {
     const auto add = [this](std::unique_ptr<PersistentObject> object) {
-        if (auto child = Converted(std::move(object))) AddChild(std::move(child));
+        auto child = Converted(std::move(object));
+        if (child != nullptr) AddChild(std::move(child));
     };
     if (ar.FileVersion() >= 10) {
         const int32_t count = ar.ReadInt();

@@ -57,6 +57,12 @@ public:
 
 private:
     void ReadChildren(Archive& ar);
-    /// Turns an object of the old structure view into what this program keeps, if anything.
+    /// Old objects replaced while reading. Other objects of the file may point at them while it
+    /// is read, so they are kept (inert) for the container's life; only old files have any.
+    std::vector<std::unique_ptr<PersistentObject>> replacedOnLoad;
+    /// The child to keep for an object read from the list of children: itself when it is a
+    /// document object, else what replaces it, if anything.
     std::unique_ptr<CDocOb> Converted(std::unique_ptr<PersistentObject> object);
+    /// Today's object for an object of the old structure view, or null.
+    static std::unique_ptr<CDocOb> Replacement(const PersistentObject* object);
 };

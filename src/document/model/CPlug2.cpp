@@ -4,6 +4,7 @@
 
 #include "document/model/CContainer.h"
 #include "document/model/CLine2.h"
+#include "document/model/OldStructureObjects.h"
 #include "document/model/CUG.h"
 #include "document/registry/Module_Info.h"
 #include "platform/os/MessageSink.h"
@@ -151,7 +152,20 @@ CUG* CPlugIO2::BoundaryPartner() const {
 void CPlug2::Serialize(Archive& ar) {
     ar.Io(plugId);
     ar.Io(valueText);
-    if (ar.FileVersion() >= 36) ar.Io(lines);
+    if (ar.FileVersion() < 36) return;
+    if (ar.IsStoring()) {
+        ar.WriteObjectList(lines);
+        return;
+    }
+    for (PersistentObject* object : ar.ReadObjectList()) {
+        // Files before version 45 list old connection objects here; the container converts them
+        // and the new connection is attached to its plugs after reading.
+        if (auto* line = dynamic_cast<CLine2*>(object)) {
+            lines.push_back(line);
+        } else if (object == nullptr || dynamic_cast<CLine*>(object) == nullptr) {
+            throw ArchiveException(ArchiveError::BadClass, "a plug lists something that is not a connection");
+        }
+    }
 }
 
 void CPlugNameable::Serialize(Archive& ar) {

@@ -99,9 +99,9 @@ bool CQuorvelDocBase::Serialize(Archive& ar, bool pluginMode) {
     if (ar.IsStoring()) return true;
     // Every object read must belong to the tree, and every connection join plugs of its own
     // container: otherwise pointers could outlive what they point to.
+    if (root != nullptr) root->ValidateConnections();
     ar.RequireAllClaimed();
     if (root == nullptr) return false;
-    root->ValidateConnections();
     root->AfterLoad();
     return true;
 }
