@@ -43,7 +43,7 @@ void QvVst::Construct(bool& failed, std::unique_ptr<CQuorvelDocVST> document) {
         failed = true;
         return;
     }
-    patchContainer->currentProgram = 0;
+    patchContainer->SetCurrentProgram(0);
 
     setNumPrograms(patchContainer->HasModuleOfType("Patch Select") ? doc->programCount : 1);
 
@@ -134,7 +134,7 @@ void QvVst::setSampleRate(float rate) noexcept {
 void QvVst::setProgram(std::int32_t program) noexcept {
     if (program < 0 || program >= numPrograms) return;
     curProgram = program;
-    patchContainer->currentProgram = program;
+    patchContainer->SetCurrentProgram(program);
 }
 
 const CPlug2* QvVst::MidiPlug(int direction) const {

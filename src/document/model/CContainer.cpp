@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "document/model/CControl.h"
 #include "document/model/CLine2.h"
+#include "document/model/parameter_cug_xtra.h"
+#include "document/parameters/CollectHostParameters.h"
 #include "document/model/ModuleTypes.h"
 #include "document/model/OldStructureObjects.h"
 #include "document/model/PanelLayoutObjects.h"
@@ -28,6 +31,39 @@ std::string DefaultProgramName(int index) {
 CContainer::CContainer() {
     programNames.reserve(kProgramCount);
     for (int i = 0; i < kProgramCount; ++i) programNames.push_back(DefaultProgramName(i));
+    for (auto which : {parameter_cug_xtra::kSkin, parameter_cug_xtra::kProgram, parameter_cug_xtra::kProgramName}) {
+        parameters.push_back(std::make_unique<parameter_cug_xtra>(*this, which));
+    }
+}
+
+void CContainer::ProgramSettingsChanged() {
+    // Title comes first, then the three container settings.
+    parameters[1 + parameter_cug_xtra::kProgram]->ValueChanged();
+    parameters[1 + parameter_cug_xtra::kProgramName]->ValueChanged();
+}
+
+void CContainer::SetCurrentProgram(int program) {
+    if (program == currentProgram || program < 0 || program >= kProgramCount) return;
+    currentProgram = program;
+    ProgramSettingsChanged();
+    for (const auto& child : children) {
+        if (auto* control = dynamic_cast<CControl*>(child.get())) control->ProgramChange();
+    }
+    Notify(NC_CHOICES_CHANGED);
+}
+
+void CContainer::SetProgramName(int program, const std::string& name) {
+    if (program < 0 || program >= kProgramCount) return;
+    programNames[program] = name;
+    if (program == currentProgram) ProgramSettingsChanged();
+}
+
+std::vector<generic_parameter*> CContainer::CollectHostParameters() const {
+    std::vector<generic_parameter*> controls;
+    for (const auto& child : children) {
+        if (auto* control = dynamic_cast<CControl*>(child.get())) controls.push_back(control);
+    }
+    return ::CollectHostParameters(controls);
 }
 
 void CContainer::InitNew(const Module_Info& type) {

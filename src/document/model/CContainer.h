@@ -32,6 +32,15 @@ public:
     /// The "IO Mod" child, the inside of the container's boundary; created when missing. Null
     /// only when the registry has no such type.
     CUG* IoModule();
+    /// Switches every control of the container to program `program` (0 ... 127); nothing when
+    /// it is already current.
+    void SetCurrentProgram(int program);
+    /// Renames a program; renaming the current one shows in the container's settings.
+    void SetProgramName(int program, const std::string& name);
+    /// The controls of the container in the order the host sees them as parameters:
+    /// automatable ones first, each group by name.
+    std::vector<generic_parameter*> CollectHostParameters() const;
+
     /// The first child that is itself a container, or null.
     CContainer* FirstContainerChild() const;
     /// True when a direct child is a module of the named type.
@@ -57,6 +66,8 @@ public:
 
 private:
     void ReadChildren(Archive& ar);
+    /// The container's "Program" and "Program Name" settings changed.
+    void ProgramSettingsChanged();
     /// Old objects replaced while reading. Other objects of the file may point at them while it
     /// is read, so they are kept (inert) for the container's life; only old files have any.
     std::vector<std::unique_ptr<PersistentObject>> replacedOnLoad;

@@ -4,11 +4,47 @@
 
 #include "document/model/CContainer.h"
 #include "document/parameters/NumberText.h"
+#include "document/parameters/parameter_cug_xtra2.h"
 
 const ArchiveClass CControl::archiveClass = ArchiveClass::Of<CControl, CUG>("CControl", 1);
 
 CControl::CControl(int valueKind, int patchCount) : valueKind(valueKind), patchCount(patchCount) {
     SetValueKind(valueKind);
+    parameters.push_back(std::make_unique<parameter_cug_xtra2_text>(
+        "Hint", [this] { return hint; }, [this](const std::string& text) { hint = text; }));
+}
+
+int CControl::DataType() const {
+    switch (valueKind) {
+        case kIntegers: return DT_ENUM;
+        case kStrings: return DT_TEXT;
+        default: return DT_DOUBLE;
+    }
+}
+
+int CControl::MidiController() const {
+    const CPlug2* plug = FindPlug("MIDI Controller ID");
+    return plug != nullptr ? ParseIntText(plug->valueText) : -1;
+}
+
+int CControl::MidiNrpn() const {
+    const CPlug2* plug = FindPlug("MIDI NRPN");
+    return plug != nullptr ? ParseIntText(plug->valueText) : -1;
+}
+
+void CControl::SetPlugNumber(const char* plugName, int number, int code) {
+    CPlug2* plug = FindPlug(plugName);
+    if (plug == nullptr) return;
+    plug->SetValueText(FormatIntText(number));
+    Notify(code);
+}
+
+void CControl::SetMidiController(int number) { SetPlugNumber("MIDI Controller ID", number, NC_MIDI_CONTROLLER_CHANGED); }
+
+void CControl::SetMidiNrpn(int number) { SetPlugNumber("MIDI NRPN", number, NC_MIDI_NRPN_CHANGED); }
+
+void CControl::ProgramChange() {
+    if (EffectiveProgramCount() > 1) ValueChanged(true);
 }
 
 void CControl::SetValueKind(int kind) {
@@ -43,19 +79,38 @@ std::string CControl::ProgramValueText(int index) const {
     }
 }
 
-bool CControl::SetProgramValueText(int index, const std::string& text) {
+int CControl::ProgramIndex(int index) const {
     if (index < 0) index = CurrentValueIndex();
-    if (index >= patchCount) return false;
-    const auto store = [](auto& slot, auto value) {
-        if (slot == value) return false;
-        slot = value;
-        return true;
-    };
+    return index < patchCount ? index : -1;
+}
+
+template <class T>
+bool CControl::Store(int index, T& slot, const T& value) {
+    if (slot == value) return false;
+    slot = value;
+    if (index == CurrentValueIndex()) ValueChanged();
+    return true;
+}
+
+bool CControl::SetProgramValueText(int index, const std::string& text) {
+    index = ProgramIndex(index);
+    if (index < 0) return false;
     switch (valueKind) {
-        case kIntegers: return store(intValues[index], ParseIntText(text));
-        case kStrings: return store(stringValues[index], text);
-        default: return store(doubleValues[index], ParseDoubleText(text));
+        case kIntegers: return Store(index, intValues[index], ParseIntText(text));
+        case kStrings: return Store(index, stringValues[index], text);
+        default: return Store(index, doubleValues[index], ParseDoubleText(text));
     }
+}
+
+double CControl::DoubleValue(int index) const {
+    index = ProgramIndex(index);
+    if (valueKind != kDoubles || patchCount == 0) return 0.0;
+    return doubleValues[index < 0 ? 0 : index];
+}
+
+bool CControl::SetDoubleValue(int index, double value) {
+    index = ProgramIndex(index);
+    return index >= 0 && valueKind == kDoubles && Store(index, doubleValues[index], value);
 }
 
 void CControl::CopyValue(int from, int to) {

@@ -1,10 +1,13 @@
 #include "document/model/CDocOb.h"
 
 #include "document/model/CContainer.h"
+#include "document/parameters/it_parameter_list.h"
 #include "document/model/ModuleTypes.h"
 #include "document/registry/Module_Info.h"
 
 const ArchiveClass CDocOb::archiveClass = ArchiveClass::Of<CDocOb>("CDocOb", 1);
+
+std::unique_ptr<it_parameter> CDocOb::Parameters() { return std::make_unique<it_parameter_list>(std::vector<generic_parameter*>{}); }
 
 void CDocOb::Serialize(Archive& ar) {
     const int version = ar.FileVersion();

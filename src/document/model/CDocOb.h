@@ -1,12 +1,14 @@
 #pragma once
 #include "document/archive/Archive.h"
+#include "document/parameters/HasParameters.h"
+#include "document/parameters/Notifier.h"
 
 struct Module_Info;
 class CContainer;
 
 /// Base of every object of a patch document: modules, connections and panel objects. It knows
 /// the registry entry of its type, which is how a patch file refers to module types.
-class CDocOb : public PersistentObject {
+class CDocOb : public PersistentObject, public virtual Notifier, public HasParameters {
 public:
     static const ArchiveClass archiveClass;
     const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
@@ -17,6 +19,9 @@ public:
     virtual void InitNew(const Module_Info& type) { moduleType = &type; }
     /// Runs once the whole patch has been read.
     virtual void AfterLoad() {}
+
+    /// The object's parameters: none for a plain document object.
+    std::unique_ptr<it_parameter> Parameters() override;
 
     const Module_Info* moduleType = nullptr;
     bool selected = false;

@@ -37,6 +37,18 @@ const InterfaceObject& CPlug2::Description() const {
     return plugId < descriptions.size() ? descriptions[plugId] : inert;
 }
 
+void CPlug2::SetValueText(const std::string& text) {
+    if (text == valueText) return;
+    valueText = text;
+    ValueChanged();
+}
+
+std::string CPlug2::ChoiceListText() const {
+    const InterfaceObject& description = Description();
+    return description.dataType == DT_ENUM || (description.flags & IO_LIST_AS_CHOICES) != 0 ? description.listItems
+                                                                                          : std::string();
+}
+
 bool CPlug2::IsHidden() const {
     if ((Description().flags & IO_AUTODUPLICATE) == 0 || !lines.empty()) return false;
     const CPlug2* linked = LinkedPlug();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/archive/Archive.h"
+#include "document/parameters/generic_parameter.h"
 #include "document/registry/InterfaceObject.h"
 
 class CUG;
@@ -12,8 +13,8 @@ class CLine2;
 
 /// A plug of a module in the document: which of its type's descriptions it instantiates, its
 /// value as text and the connections that touch it. Direction, data type and default name come
-/// from the shared description.
-class CPlug2 : public PersistentObject {
+/// from the shared description. Every plug is also a parameter of its module.
+class CPlug2 : public PersistentObject, public generic_parameter {
 public:
     static const ArchiveClass archiveClass;
     const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
@@ -31,8 +32,21 @@ public:
     /// id is not among its descriptions (possible only in damaged files).
     const InterfaceObject& Description() const;
     virtual int Direction() const { return Description().direction; }
-    virtual int DataType() const { return Description().dataType; }
-    virtual std::string Name() const { return Description().name; }
+    int DataType() const override { return Description().dataType; }
+    std::string Name() const override { return Description().name; }
+
+    // The plug seen as a parameter.
+    std::string ValueText() const override { return valueText; }
+    /// A different text tells the plug's observers.
+    void SetValueText(const std::string& text) override;
+    std::string UnitLabel() const override { return DataType() == DT_AUDIO ? "Volts" : ""; }
+    std::uint8_t KindByte() const override { return 0; }
+    bool IsShown() const override { return true; }
+    bool IsEditable() const override { return true; }
+    std::string ChoiceListText() const override;
+    std::string HintText() const override { return Description().hint; }
+    bool ChoicesShownAsList() const override { return DataType() == DT_ENUM; }
+    bool HasChoices() const override { return !ChoiceListText().empty(); }
     /// The plug on the other side of a container boundary, if any.
     virtual CPlug2* LinkedPlug() const { return nullptr; }
 

@@ -4,8 +4,27 @@
 
 #include "document/registry/Module_Info.h"
 #include "document/model/ModuleTypes.h"
+#include "document/parameters/it_parameter_list.h"
+#include "document/parameters/parameter_cug_xtra2.h"
 
 const ArchiveClass CUG::archiveClass = ArchiveClass::Of<CUG, CDocOb>("CUG", 1);
+
+CUG::CUG() {
+    parameters.push_back(std::make_unique<parameter_cug_xtra2_text>(
+        "Title", [this] { return title; }, [this](const std::string& text) { title = text; }));
+}
+
+std::unique_ptr<it_parameter> CUG::Parameters() {
+    std::vector<generic_parameter*> list;
+    for (const auto& parameter : parameters) list.push_back(parameter.get());
+    for (const auto& plug : plugs) {
+        const InterfaceObject& description = plug->Description();
+        const bool setting = description.direction == DR_IN || description.direction == DR_PARAMETER ||
+                             (description.direction == DR_OUT && (description.flags & IO_NAMEABLE) != 0);
+        if (setting) list.push_back(plug.get());
+    }
+    return std::make_unique<it_parameter_list>(std::move(list));
+}
 
 void CUG::InitNew(const Module_Info& type) {
     CDocOb::InitNew(type);

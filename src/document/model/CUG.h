@@ -13,8 +13,14 @@ public:
     const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
     void Serialize(Archive& ar) override;
 
+    CUG();
+
     /// Takes the type's name as title and creates one plug per description of the type.
     void InitNew(const Module_Info& type) override;
+
+    /// The module's own parameters, then its plugs that act as settings: inputs, parameter
+    /// plugs, and outputs the user can name.
+    std::unique_ptr<it_parameter> Parameters() override;
 
     /// Inserts a plug in plug order: before the first plug with a greater id, and in front of a
     /// trailing container plug unless the new one is a parameter plug.
@@ -29,6 +35,8 @@ public:
     /// The number of visible plugs with the given direction and data type.
     int CountVisiblePlugs(int direction, int dataType) const;
 
+    /// Settings of the module itself ("Title", and what subclasses add).
+    std::vector<std::unique_ptr<generic_parameter>> parameters;
     std::vector<std::unique_ptr<CPlug2>> plugs;
     std::string title;
     bool mute = false;

@@ -1,5 +1,7 @@
 #include "document/model/ModuleDocuments.h"
 
+#include <algorithm>
+
 #include "document/model/ModuleTypes.h"
 #include "document/parameters/NumberText.h"
 
@@ -34,6 +36,27 @@ const ArchiveClass CPattSeq::archiveClass = ArchiveClass::Of<CPattSeq, CControl>
 const ArchiveClass CDrumSeq::archiveClass = ArchiveClass::Of<CDrumSeq, CPattSeq>("CDrumSeq", 1);
 const ArchiveClass CStepSeq2::archiveClass = ArchiveClass::Of<CStepSeq2, CPattSeq>("CStepSeq2", 1);
 const ArchiveClass Ctl_VST_Plugin::archiveClass = ArchiveClass::Of<Ctl_VST_Plugin, CUG_with_patches>("Ctl_VST_Plugin", 1);
+
+std::pair<float, float> Ctl_Slider::Range() const {
+    const auto end = [this](const char* name) {
+        const CPlug2* plug = FindPlug(name);
+        return plug != nullptr ? static_cast<float>(ParseDoubleText(plug->valueText)) : 0.0f;
+    };
+    return {end("Lo Value"), end("Hi Value")};
+}
+
+float Ctl_Slider::NormalisedValue() const {
+    const auto [lo, hi] = Range();
+    // A slider whose ends coincide has no position along its range; it reads as the bottom.
+    if (hi == lo) return 0.0f;
+    const float position = (static_cast<float>(DoubleValue(-1)) - lo) / (hi - lo);
+    return std::clamp(position, 0.0f, 1.0f);
+}
+
+void Ctl_Slider::SetNormalisedValue(float x) {
+    const auto [lo, hi] = Range();
+    SetDoubleValue(-1, lo + (hi - lo) * x);
+}
 
 void CLED::Serialize(Archive& ar) {
     CUG::Serialize(ar);

@@ -68,10 +68,12 @@ private:
     int oldSelectedProgram = -1;
 };
 
+/// The list entry: a list choice per program, offered to the host for automation.
 class Ctl_Combo : public CControl {
 public:
     QV_PERSISTENT_CLASS
     Ctl_Combo() : CControl(kIntegers, 128) {}
+    bool IsAutomatable() const override { return true; }
 };
 
 class Ctl_Keyboard : public CControl {
@@ -98,10 +100,19 @@ public:
     Ctl_PushButton() : CControl(kDoubles, 128) {}
 };
 
+/// The slider: a number per program, offered to the host for automation, whose host position
+/// runs linearly between its "Lo Value" and "Hi Value".
 class Ctl_Slider : public CControl {
 public:
     QV_PERSISTENT_CLASS
     Ctl_Slider() : CControl(kDoubles, 128) {}
+    bool IsAutomatable() const override { return true; }
+    float NormalisedValue() const override;
+    void SetNormalisedValue(float x) override;
+
+private:
+    /// The two ends of the slider's range, in single precision as the panel has them.
+    std::pair<float, float> Range() const;
 };
 
 class Ctl_Text : public CControl {

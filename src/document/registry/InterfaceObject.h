@@ -19,6 +19,8 @@ enum PlugDataType : int {
 enum InterfaceFlags : int {
     IO_NAMEABLE = 0x4,
     IO_AUTODUPLICATE = 0x8,
+    /// The plug, seen as a parameter, offers its list items as choices.
+    IO_LIST_AS_CHOICES = 0x10,
     /// An output that takes the value of the plug it drives when it gets its first connection.
     IO_COPIES_DRIVEN_VALUE = 0x20,
 };

@@ -1,0 +1,51 @@
+// Loads untrusted bytes as a whole patch file, the way the plug-in reads its patch, and stores
+// whatever was accepted again, so that the document model's readers, its checks after a load and
+// its writers all meet damaged input under the sanitizers.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "document/archive/Archive.h"
+#include "document/registry/ModuleRegistry.h"
+#include "platform/os/MessageSink.h"
+#include "shell/CQuorvelDocVST.h"
+
+namespace {
+
+/// Swallows the messages a damaged patch causes: the default sink would print and keep every
+/// one of them for the whole run.
+class SilentMessages : public MessageSink {
+public:
+    void Show(const std::string&, MessageIcon) override {}
+};
+
+/// What every run shares, as a running plug-in holds it: the module registry, and a sink for
+/// the messages.
+struct Process {
+    Process() {
+        ModuleRegistry::Acquire();
+        MessageSink::Install(&messages);
+    }
+    SilentMessages messages;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Process process;
+    auto document = std::make_unique<CQuorvelDocVST>();
+    bool loaded = false;
+    try {
+        Archive ar = Archive::OpenForLoading(data, size);
+        loaded = document->Serialize(ar, true);
+    } catch (const ArchiveException&) {
+    }
+    if (loaded) {
+        Archive ar = Archive::OpenForStoring();
+        document->Serialize(ar, true);
+        volatile size_t stored = ar.TakeBytes().size();
+        (void)stored;
+    }
+    return 0;
+}

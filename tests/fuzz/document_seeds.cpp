@@ -1,0 +1,256 @@
+// Writes valid patch files into the folder given on the command line, one file per seed, for the
+// document fuzz target to start from. Each seed shows one part of the file (modules and
+// connections, controls, nested containers, panel objects, document settings, embedded files,
+// skins) and the last one holds them all, so mutations start from every kind of record.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/model/CContainer.h"
+#include "document/model/ModuleDocuments.h"
+#include "document/model/ModuleTypes.h"
+#include "document/model/PanelLayoutObjects.h"
+#include "support/PatchBuilder.h"
+
+namespace {
+
+using Seed = std::function<void(PatchBuilder&)>;
+
+const char* const kWaveforms = "Sine,Saw,Square";
+
+/// Plug descriptions for the types the seeds use, as their engine units would list them; the
+/// container boundary gets a nameable spare that duplicates itself, so links across it can form.
+void DescribeTypes(PatchBuilder& patch) {
+    patch.Describe("Oscillator", {{DT_AUDIO, DR_IN, "", "Pitch", "5", "", 0},
+                                  {DT_ENUM, DR_IN, "", "Waveform", "0", kWaveforms, 0},
+                                  {DT_AUDIO, DR_OUT, "", "Audio Out", "", "", 0},
+                                  {DT_AUDIO, DR_IN, "", "Spare In", "0", "", IO_AUTODUPLICATE}});
+    patch.Describe("VCA", {{DT_AUDIO, DR_IN, "", "Signal", "0", "", 0},
+                           {DT_AUDIO, DR_IN, "", "Gain", "5", "", 0},
+                           {DT_AUDIO, DR_OUT, "", "Out", "", "", 0}});
+    patch.Describe("MIDI Player", {{DT_TEXT, DR_IN, "", "File Name", "song.mid", "", 0},
+                                   {DT_MIDI, DR_OUT, "", "MIDI Out", "", "", 0}});
+    patch.Describe("Midi to CV", {{DT_MIDI, DR_IN, "", "MIDI In", "", "", 0},
+                                  {DT_AUDIO, DR_OUT, "", "Pitch", "", "", 0},
+                                  {DT_AUDIO, DR_OUT, "", "Gate", "", "", 0}});
+    patch.Describe("Slider", {{DT_AUDIO, DR_OUT, "", "Signal Out", "", "", 0},
+                              {DT_DOUBLE, DR_PARAMETER, "", "Lo Value", "0", "", 0},
+                              {DT_DOUBLE, DR_PARAMETER, "", "Hi Value", "10", "", 0},
+                              {DT_BOOL, DR_PARAMETER, "", "Ignore Program Change", "0", "", 0}});
+    patch.Describe("List Entry", {{DT_ENUM, DR_OUT, "", "Choice", "0", kWaveforms, IO_COPIES_DRIVEN_VALUE},
+                                  {DT_TEXT, DR_PARAMETER, "", "Items", kWaveforms, "", IO_LIST_AS_CHOICES}});
+    patch.Describe("Text Entry", {{DT_TEXT, DR_OUT, "", "Text Out", "", "", 0}});
+    const InterfaceObject spare{DT_AUDIO, DR_CONTAINER_IO, "", "Spare", "0", "", IO_NAMEABLE | IO_AUTODUPLICATE};
+    patch.Describe("Container", {spare});
+    patch.Describe("IO Mod", {spare});
+}
+
+void AddVoice(PatchBuilder& patch) {
+    auto& osc1 = patch.Add("Oscillator", "Osc 1");
+    auto& osc2 = patch.Add("Oscillator", "Osc 2");
+    auto& amp = patch.Add("VCA", "Amp");
+    patch.Set(osc2, "Waveform", "2");
+    patch.Set(amp, "Gain", "7.5");
+    patch.Connect(osc1, "Audio Out", amp, "Signal");
+    patch.Connect(osc2, "Audio Out", amp, "Gain");
+    patch.Connect(osc1, "Audio Out", osc2, "Spare In");
+    amp.mute = true;
+    amp.structureRect = {40, 60, 100, 120};
+}
+
+/// Controls of the three value kinds, with several programs held (the patch selector makes the
+/// file keep them all), driving module inputs.
+void AddControls(PatchBuilder& patch) {
+    patch.Add("Patch Select");
+    auto& slider = static_cast<CControl&>(patch.Add("Slider", "Cutoff"));
+    slider.SetProgramValueText(0, "7.5");
+    slider.SetProgramValueText(5, "-2.25");
+    slider.controlNumber = 3;
+    slider.hint = "Filter cutoff";
+    slider.panelRect = {10, 20, 60, 140};
+    auto& list = static_cast<CControl&>(patch.Add("List Entry", "Wave"));
+    list.SetProgramValueText(1, "2");
+    auto& text = static_cast<CControl&>(patch.Add("Text Entry", "Song"));
+    text.SetProgramValueText(0, "intro.mid");
+    text.SetProgramValueText(127, "outro.mid");
+    auto& osc = patch.Add("Oscillator", "Osc");
+    auto& player = patch.Add("MIDI Player", "Player");
+    patch.Connect(slider, "Signal Out", osc, "Pitch");
+    patch.Connect(list, "Choice", osc, "Waveform");
+    patch.Connect(text, "Text Out", player, "File Name");
+    static_cast<CControl&>(patch.Add("Button")).SetProgramValueText(0, "1");
+    static_cast<CControl&>(patch.Add("Volt Meter")).hint = "one program only";
+    patch.Add("Scope");
+    static_cast<CControl&>(patch.Add("WaveShaper")).SetProgramValueText(0, "(-5,-5)(5,5)");
+    static_cast<CControl&>(patch.Add("Soundfont Player")).SetProgramValueText(0, "piano.sf2");
+}
+
+/// Modules whose classes store something of their own after the module body.
+void AddModuleBodies(PatchBuilder& patch) {
+    static_cast<CPlugin&>(patch.Add("Plugin")).reference = "gain.qvp:Gain";
+    static_cast<Ctl_Keyboard2&>(patch.Add("KeyBoard")).panelRect = {0, 200, 300, 260};
+    auto led = CreateModule(*TypeByNumber(45));
+    static_cast<CLED&>(*led).panelRect = {5, 5, 15, 15};
+    patch.Patch().AddChild(std::move(led));
+    for (const char* type : {"Switch (1->Many)", "MIDI Automator", "Control Plugs", "Soundfont Oscillator",
+                             "Multistage Env", "Freq Analyser", "MIDI Monitor"}) {
+        patch.Add(type);
+    }
+}
+
+/// Two levels of containers, with signals crossing both boundaries through linked plugs.
+void AddNestedContainers(PatchBuilder& patch) {
+    auto& source = patch.Add("Oscillator", "Outside");
+    auto& inner = static_cast<CContainer&>(patch.Add("Container", "Inner"));
+    patch.Connect(source, "Audio Out", inner, "Spare");
+    auto& innerAmp = patch.Add("VCA", "Inner Amp", &inner);
+    CUG& innerIo = *inner.IoModule();
+    patch.Connect(innerIo, "Audio Out", innerAmp, "Signal");
+    auto& deepest = static_cast<CContainer&>(patch.Add("Container", "Deepest", &inner));
+    patch.Connect(innerAmp, "Out", deepest, "Spare");
+    auto& notes = patch.Add("Midi to CV", "Notes", &deepest);
+    patch.Add("Oscillator", "Deep Osc", &deepest);
+    patch.Connect(notes, "Pitch", *deepest.IoModule(), "Spare");
+    deepest.programNames[0] = "Deep Lead";
+    deepest.containerFlags = 0x5;
+}
+
+/// Every panel object, pointing at modules and at each other.
+void AddPanelObjects(PatchBuilder& patch) {
+    auto& osc = patch.Add("Oscillator", "Panel Osc");
+    auto& slider = patch.Add("Slider", "Panel Slider");
+    CContainer& container = patch.Patch();
+    auto add = [&container](const char* typeName) -> CDocOb& {
+        auto object = CreateModule(typeName);
+        CDocOb& added = *object;
+        container.AddChild(std::move(object));
+        return added;
+    };
+    auto& box = static_cast<CPanelBox2&>(add("Panel Group"));
+    box.caption = "Oscillator";
+    box.rect = {0, 0, 200, 100};
+    auto& tabs = static_cast<CTabBox&>(add("Tabbed Box"));
+    tabs.caption = "Pages";
+    tabs.rect = {0, 110, 200, 300};
+    tabs.pages = {{&osc, 0}, {&slider, 1}, {&box, 1}};
+    auto& portal = static_cast<CPortal&>(add("Sub Panel"));
+    portal.caption = "Inside";
+    portal.rect = {210, 0, 400, 200};
+    portal.style = 1;
+    auto& free = static_cast<control_ob&>(add("Free Control"));
+    free.panelRect = {20, 20, 80, 80};
+    free.value = 2;
+    free.members = {{&slider, {1, 2, 3}}, {&osc, {-1, 0, 7}}};
+    auto& group = static_cast<control_group_ob&>(add("Control Group"));
+    group.members = {{&portal, {0, 0, 0}}};
+    group.groupMembers = {&free, &box, &tabs};
+}
+
+void SetDocumentSettings(PatchBuilder& patch) {
+    CQuorvelDocVST& document = patch.Document();
+    document.pluginId = "QvFz";
+    document.aboutText = "Fuzz seed\nsecond line";
+    document.productName = "Seed Synth";
+    document.vendorName = "Seed Vendor";
+    document.pluginText2 = "extra";
+    document.canMono = false;
+    document.optionFlags = 3;
+    document.programCount = 4;
+    document.panelWidth = 640;
+    document.panelHeight = 480;
+    CContainer& container = patch.Patch();
+    container.programNames.resize(4);
+    container.programNames[1] = "Bright \xE9t\xE9";  // a single-byte code page character
+    container.programNames[3] = "";
+    container.currentProgram = 2;
+    container.skinName = "metal";
+    container.panelRect = {0, 0, 640, 480};
+    container.panelScroll = {10, -20};
+    container.structureScroll = {-5, 5};
+}
+
+void AddEmbeddedFiles(PatchBuilder& patch) {
+    auto library = std::make_unique<imbedded_file>();
+    library->path = "C:\\Synths\\gain.qvp";
+    library->contents = {0x7F, 'E', 'L', 'F', 2, 1, 1, 0};
+    auto wave = std::make_unique<imbedded_file>();
+    wave->path = "samples/kick.wav";
+    wave->contents.assign(300, 0x55);
+    auto empty = std::make_unique<imbedded_file>();
+    empty->path = "empty.sf2";
+    auto& files = patch.Document().embeddedFiles;
+    files.push_back(std::move(library));
+    files.push_back(std::move(wave));
+    files.push_back(std::move(empty));
+}
+
+void AddSkin(PatchBuilder& patch) {
+    SkinInfo skin;
+    skin.name = "metal";
+    auto knob = std::make_unique<CAnimBitmap>();
+    knob->name = "knob";
+    knob->width = 2;
+    knob->height = 3;
+    knob->hasTransparency = 1;
+    knob->pixels = {0xFF0000FF, 0x00FF00FF, 0x0000FF80, 0, 0x11223344, 0xFFFFFFFF};
+    knob->segmentCount = 3;
+    knob->maxFrame = 2;
+    knob->frameSize = {2, 1};
+    skin.bitmaps.push_back(std::move(knob));
+    auto background = std::make_unique<CSkinBitmap>();
+    background->name = "background";
+    background->width = 1;
+    background->height = 1;
+    background->pixels = {0x80808000};
+    skin.bitmaps.push_back(std::move(background));
+    auto font = std::make_unique<SkinFontInfo>();
+    font->category = "control_label";
+    font->face = "Sans";
+    font->size = 12;
+    font->colour = 0x00336699;
+    skin.fonts.push_back(std::move(font));
+    patch.Document().skins.push_back(std::move(skin));
+    patch.Document().skins.emplace_back().name = "empty";
+}
+
+void WriteSeed(const std::filesystem::path& file, const Seed& build) {
+    PatchBuilder patch;
+    DescribeTypes(patch);
+    build(patch);
+    const std::vector<std::uint8_t> bytes = patch.Store();
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::filesystem::create_directories(folder);
+
+    const std::vector<std::pair<const char*, Seed>> parts = {
+        {"empty_patch", [](PatchBuilder&) {}},
+        {"voice", AddVoice},
+        {"controls", AddControls},
+        {"module_bodies", AddModuleBodies},
+        {"nested_containers", AddNestedContainers},
+        {"panel_objects", AddPanelObjects},
+        {"document_settings", SetDocumentSettings},
+        {"embedded_files", AddEmbeddedFiles},
+        {"skin", AddSkin},
+    };
+    for (const auto& [name, build] : parts) WriteSeed(folder / name, build);
+    WriteSeed(folder / "everything", [&parts](PatchBuilder& patch) {
+        for (const auto& part : parts) part.second(patch);
+    });
+    return 0;
+}
