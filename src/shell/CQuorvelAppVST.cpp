@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "document/archive/Archive.h"
+#include "document/model/ModuleTypes.h"
 #include "document/registry/ModuleRegistry.h"
 #include "platform/os/Files.h"
 #include "platform/os/LibraryPath.h"
@@ -104,6 +105,36 @@ bool CQuorvelAppVST::ReadPatch(OpenArchive open, const std::string& origin) {
         MessageSink::Current().Show(Format("%s: Can't read plugin data. (%s)", BaseName(origin), origin + ": " + error.what()),
                                     MessageIcon::Warning);
         return false;
+    }
+}
+
+void CQuorvelAppVST::WireHostModules() {
+    CContainer* root = document->root.get();
+    CContainer* patch = root != nullptr ? root->FirstContainerChild() : nullptr;
+    if (patch == nullptr) return;
+    auto output = CreateModule("VST Output");
+    auto input = CreateModule("VST Input");
+    auto* hostOut = dynamic_cast<CUG*>(output.get());
+    auto* hostIn = dynamic_cast<CUG*>(input.get());
+    if (hostOut == nullptr || hostIn == nullptr) return;
+    root->AddChild(std::move(output));
+    root->AddChild(std::move(input));
+
+    // Connecting adds spares to the plug lists, so walk a copy of the patch's plugs.
+    std::vector<CPlug2*> plugs;
+    for (const auto& plug : patch->plugs) plugs.push_back(plug.get());
+    for (CPlug2* plug : plugs) {
+        if (plug->IsHidden()) continue;
+        const bool isOutput = plug->Direction() == DR_OUT;
+        CUG& host = isOutput ? *hostOut : *hostIn;
+        CPlug2* target = nullptr;
+        if (plug->DataType() == DT_AUDIO) {
+            // The host module's last plug is its spare: each connection opens a new channel.
+            target = host.plugs.empty() ? nullptr : host.plugs.back().get();
+        } else if (plug->DataType() == DT_MIDI) {
+            target = host.FindPlug(isOutput ? "MIDI In" : "MIDI Out");
+        }
+        if (target != nullptr) plug->Connect(*target);
     }
 }
 

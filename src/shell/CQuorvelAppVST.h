@@ -26,6 +26,9 @@ public:
     /// Replaces the document with the patch found for the library at `libraryPath`; true when a
     /// root container was read.
     bool LoadPatch(const std::string& libraryPath);
+    /// Connects the patch container's visible audio and MIDI plugs to new "VST Output" and "VST
+    /// Input" modules in the root, through which the engine meets the host.
+    void WireHostModules();
     /// Stops any running engine and builds a new one from `root`.
     void StartEngine(CContainer* root, int blockSize);
     void StopEngine();

@@ -46,6 +46,7 @@ void QvVst::Construct(bool& failed, std::unique_ptr<CQuorvelDocVST> document) {
     patchContainer->SetCurrentProgram(0);
 
     setNumPrograms(patchContainer->HasModuleOfType("Patch Select") ? doc->programCount : 1);
+    app.WireHostModules();
 
     setNumInputs(patchContainer->CountVisiblePlugs(DR_IN, DT_AUDIO));
     setNumOutputs(patchContainer->CountVisiblePlugs(DR_OUT, DT_AUDIO));

@@ -30,6 +30,8 @@ public:
     void Set(CUG& module, const std::string& plug, const std::string& value);
 
     CQuorvelDocVST& Document() { return *document_; }
+    /// Hands the document over (to a plug-in under test); the builder keeps the registry held.
+    std::unique_ptr<CQuorvelDocVST> TakeDocument() { return std::move(document_); }
     CContainer& Patch() { return *patch_; }
 
     /// The whole document as a patch file.
