@@ -21,10 +21,7 @@ std::string Format(const char* format, const std::string& a, const std::string& 
 }
 
 /// A file name without its folder and without its last extension.
-std::string BaseName(const std::string& path) {
-    const std::string name = FileNameOf(path);
-    return name.substr(0, name.rfind('.'));
-}
+std::string BaseName(const std::string& path) { return FileNameOf(WithoutExtension(path)); }
 
 }  // namespace
 
@@ -61,14 +58,6 @@ bool CQuorvelAppVST::StartUp(std::unique_ptr<CQuorvelDocVST> loaded) {
     return document->root != nullptr;
 }
 
-std::string CQuorvelAppVST::DataFilePath(const std::string& libraryPath) {
-    // Only a dot in the file name counts: a dot in a folder name is not an extension.
-    const auto nameStart = libraryPath.size() - FileNameOf(libraryPath).size();
-    const auto dot = libraryPath.rfind('.');
-    const bool hasExtension = dot != std::string::npos && dot >= nameStart;
-    return (hasExtension ? libraryPath.substr(0, dot) : libraryPath) + ".dat";
-}
-
 bool CQuorvelAppVST::LoadPatch(const std::string& libraryPath) {
     document = std::make_unique<CQuorvelDocVST>();
     document->app = this;
@@ -86,7 +75,7 @@ bool CQuorvelAppVST::LoadPatch(const std::string& libraryPath) {
         return false;
     }
 
-    const std::string dataPath = DataFilePath(libraryPath);
+    const std::string dataPath = WithoutExtension(libraryPath) + ".dat";
     if (!FileReadable(dataPath)) {
         MessageSink::Current().Show(Format("%s: Can't find plugin data file. (%s)", BaseName(dataPath), dataPath),
                                     MessageIcon::Warning);

@@ -34,10 +34,6 @@ public:
     void StopEngine();
     void DeleteDocument() { document.reset(); }
 
-    /// The data file the patch is looked for in when the library carries none: the library path
-    /// with its last extension replaced by ".dat".
-    static std::string DataFilePath(const std::string& libraryPath);
-
     QvVst* plugin = nullptr;
     std::unique_ptr<CQuorvelDocVST> document;
     std::string companyName;

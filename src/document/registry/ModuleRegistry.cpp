@@ -55,8 +55,7 @@ void ModuleRegistry::SetUnitPlugLister(UnitPlugLister lister) {
 
 std::string ModuleRegistry::DataFolderOf(const std::string& libraryPath) {
     if (libraryPath.empty()) return {};
-    const std::string fileName = FileNameOf(libraryPath);
-    return FolderOf(libraryPath) + fileName.substr(0, fileName.rfind('.')) + "/";
+    return WithoutExtension(libraryPath) + "/";
 }
 
 ModuleRegistry::ModuleRegistry(const std::string& dataFolder, UnitPlugLister lister)

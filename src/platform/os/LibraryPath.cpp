@@ -23,3 +23,9 @@ std::string FileNameOf(const std::string& path) {
     const auto slash = LastSeparator(path);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+std::string WithoutExtension(const std::string& path) {
+    const std::string name = FileNameOf(path);
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? path : path.substr(0, path.size() - name.size() + dot);
+}

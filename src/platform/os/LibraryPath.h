@@ -10,3 +10,7 @@ std::string FolderOf(const std::string& path);
 
 /// File name part of a path (after the last '/' or '\').
 std::string FileNameOf(const std::string& path);
+
+/// The path without the last extension of its file name; a dot in a folder name is not an
+/// extension.
+std::string WithoutExtension(const std::string& path);
