@@ -165,7 +165,9 @@ TEST(Tool, FollowsCommandLineConventions) {
         const ProcessRun run = RunCommand(Quoted(kTool) + " " + c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
         EXPECT_EQ(run.out.find("usage:") == 0, c.printsUsage) << c.arguments << ": " << run.out;
-        if (c.exitCode != 0) EXPECT_NE(run.err, "") << c.arguments;
+        if (c.exitCode != 0) {
+            EXPECT_NE(run.err, "") << c.arguments;
+        }
     }
 }
 

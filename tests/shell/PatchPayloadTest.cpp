@@ -46,7 +46,9 @@ TEST(PatchPayload, IsFoundOnlyBehindAnIntactTrailer) {
         ASSERT_TRUE(WriteFileBytes(folder.File("lib.so"), c.file));
         const auto result = PatchPayload::Read(folder.File("lib.so"));
         EXPECT_EQ(result.status, c.expected) << c.what;
-        if (c.expected == PatchPayload::Status::Found) EXPECT_EQ(result.bytes, patch);
+        if (c.expected == PatchPayload::Status::Found) {
+            EXPECT_EQ(result.bytes, patch);
+        }
     }
 }
 

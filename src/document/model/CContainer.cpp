@@ -1,13 +1,13 @@
 #include "document/model/CContainer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <unordered_set>
 
 #include "document/model/CControl.h"
 #include "document/model/CLine2.h"
 #include "document/model/parameter_cug_xtra.h"
 #include "document/parameters/CollectHostParameters.h"
+#include "document/parameters/NumberText.h"
 #include "document/model/ModuleTypes.h"
 #include "document/model/OldStructureObjects.h"
 #include "document/model/PanelLayoutObjects.h"
@@ -18,11 +18,7 @@ const ArchiveClass CContainer::archiveClass =
 
 namespace {
 
-std::string DefaultProgramName(int index) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Patch %d", index + 1);
-    return name;
-}
+std::string DefaultProgramName(int index) { return "Patch " + FormatIntText(index + 1); }
 
 [[noreturn]] void RefuseConnections(const char* why) { throw ArchiveException(ArchiveError::BadIndex, why); }
 
