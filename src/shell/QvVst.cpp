@@ -45,7 +45,7 @@ void QvVst::Construct(bool& failed, std::unique_ptr<CQuorvelDocVST> document) {
     }
     patchContainer->SetCurrentProgram(0);
 
-    setNumPrograms(patchContainer->HasModuleOfType("Patch Select") ? doc->programCount : 1);
+    setNumPrograms(patchContainer->HasPatchSelect() ? doc->programCount : 1);
     app.WireHostModules();
 
     setNumInputs(patchContainer->CountVisiblePlugs(DR_IN, DT_AUDIO));

@@ -20,6 +20,13 @@ namespace {
 
 std::string DefaultProgramName(int index) { return "Patch " + FormatIntText(index + 1); }
 
+/// The module type whose presence gives a patch more than one program.
+const std::string kPatchSelect = "Patch Select";
+
+bool IsOfType(const CDocOb& object, const std::string& typeName) {
+    return object.moduleType != nullptr && object.moduleType->name == typeName;
+}
+
 [[noreturn]] void RefuseConnections(const char* why) { throw ArchiveException(ArchiveError::BadIndex, why); }
 
 }  // namespace
@@ -93,6 +100,33 @@ void CContainer::AddChild(std::unique_ptr<CDocOb> child) {
     }
 }
 
+void CContainer::AddModule(std::unique_ptr<CDocOb> child) {
+    CDocOb& added = *child;
+    AddChild(std::move(child));
+    Notify(NC_CHILD_ADDED, reinterpret_cast<std::intptr_t>(&added));
+    if (IsOfType(added, kPatchSelect)) Notify(NC_CHOICES_CHANGED);
+}
+
+void CContainer::RemoveChild(CDocOb& child) {
+    if (auto* module = dynamic_cast<CUG*>(&child)) {
+        for (const auto& plug : module->plugs) {
+            while (!plug->lines.empty()) RemoveChild(*plug->lines.back());
+            if (auto* io = dynamic_cast<CPlugIO2*>(plug.get()); io != nullptr && io->linkedPlug != nullptr) {
+                io->linkedPlug->linkedPlug = nullptr;
+            }
+        }
+    }
+    if (auto* line = dynamic_cast<CLine2*>(&child)) {
+        for (CPlug2* end : {line->fromPlug, line->toPlug}) {
+            if (end != nullptr) std::erase(end->lines, line);
+        }
+    }
+    Notify(NC_CHILD_REMOVING, reinterpret_cast<std::intptr_t>(&child));
+    const bool wasPatchSelect = IsOfType(child, kPatchSelect);
+    std::erase_if(children, [&](const auto& owned) { return owned.get() == &child; });
+    if (wasPatchSelect) Notify(NC_CHOICES_CHANGED);
+}
+
 CContainer* CContainer::FirstContainerChild() const {
     for (const auto& child : children) {
         if (auto* container = dynamic_cast<CContainer*>(child.get())) return container;
@@ -100,11 +134,8 @@ CContainer* CContainer::FirstContainerChild() const {
     return nullptr;
 }
 
-bool CContainer::HasModuleOfType(const std::string& typeName) const {
-    for (const auto& child : children) {
-        if (child->moduleType != nullptr && child->moduleType->name == typeName) return true;
-    }
-    return false;
+bool CContainer::HasPatchSelect() const {
+    return std::any_of(children.begin(), children.end(), [](const auto& child) { return IsOfType(*child, kPatchSelect); });
 }
 
 namespace {
@@ -121,7 +152,7 @@ CLine2& CContainer::CreateLine(CPlug2& a, CPlug2& b) {
     line->fromPlug = aDrives ? &a : &b;
     line->toPlug = aDrives ? &b : &a;
     CLine2& added = *line;
-    AddChild(std::move(line));
+    AddModule(std::move(line));
     added.fromPlug->AddLine(added);
     added.toPlug->AddLine(added);
     return added;

@@ -25,6 +25,12 @@ public:
     /// Adds a child: connections go to the end, everything else to the front (so a container
     /// read from a file lists its modules in the reverse of their stored order).
     void AddChild(std::unique_ptr<CDocOb> child);
+    /// Adds a child and tells observers (a new "Patch Select" also changes the program set).
+    void AddModule(std::unique_ptr<CDocOb> child);
+    /// Removes and destroys a child after telling observers: a connection leaves its plugs; a
+    /// module first loses its connections and its links across container boundaries.
+    void RemoveChild(CDocOb& child);
+
     /// Creates the connection between two plugs of this container's modules, without the checks
     /// of CPlug2::Connect: the end that is not an input drives unless the other end is an output,
     /// and the line is added to the driving plug, then to the driven one.
@@ -43,8 +49,9 @@ public:
 
     /// The first child that is itself a container, or null.
     CContainer* FirstContainerChild() const;
-    /// True when a direct child is a module of the named type.
-    bool HasModuleOfType(const std::string& typeName) const;
+    /// True when a direct child is a "Patch Select" module: only then does the patch offer more
+    /// than one program.
+    bool HasPatchSelect() const;
 
     /// Checks, after a load, that every connection joins two plugs of modules of this container
     /// and is listed by both (attaching it where old files kept no lists), and that container

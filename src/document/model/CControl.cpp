@@ -134,7 +134,7 @@ void CControl::SerializeValues(Archive& ar) {
     } else {
         if (version >= 84) ar.Io(controlNumber);
         int32_t stored = EffectiveProgramCount();
-        if (ar.IsStoring() && stored > 1 && (parent == nullptr || !parent->HasModuleOfType("Patch Select"))) {
+        if (ar.IsStoring() && stored > 1 && (parent == nullptr || !parent->HasPatchSelect())) {
             stored = 1;
         }
         ar.Io(stored);

@@ -125,4 +125,32 @@ TEST_F(Connections, AContainerPlugGetsItsPartnerInsideNamedAfterTheOutsidePlug) 
     EXPECT_GE(hiddenPlugs(*ioMod), 1);
 }
 
+TEST_F(Connections, RemovingAModuleTakesItsConnectionsAndBoundaryLinksWithIt) {
+    auto& a = patch.Add("Oscillator", "A");
+    auto& b = patch.Add("Oscillator", "B");
+    auto& inner = static_cast<CContainer&>(patch.Add("Container", "Inner"));
+    CPlug2& outer = *inner.plugs.front();
+    ASSERT_NE(Plug(a, "Audio Out").Connect(Plug(b, "Pitch")), nullptr);
+    ASSERT_NE(Plug(a, "Audio Out").Connect(outer), nullptr);
+    ASSERT_NE(outer.LinkedPlug(), nullptr);
+
+    struct : Notifiable {
+        void OnNotify(Notifier*, int code, std::intptr_t) override { codes.push_back(code); }
+        std::vector<int> codes;
+    } watcher;
+    patch.Patch().Subscribe(&watcher);
+    const std::size_t children = ChildCount();
+    patch.Patch().RemoveChild(a);
+    patch.Patch().Unsubscribe(&watcher);
+
+    // The two connections, then the module itself.
+    EXPECT_EQ(ChildCount(), children - 3);
+    EXPECT_EQ(watcher.codes, (std::vector<int>{NC_CHILD_REMOVING, NC_CHILD_REMOVING, NC_CHILD_REMOVING}));
+    EXPECT_TRUE(Plug(b, "Pitch").lines.empty());
+    EXPECT_TRUE(outer.lines.empty());
+
+    patch.Patch().RemoveChild(inner);
+    EXPECT_EQ(ChildCount(), children - 4);
+}
+
 }  // namespace
