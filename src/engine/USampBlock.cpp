@@ -1,0 +1,18 @@
+#include "engine/USampBlock.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/EngineBlock.h"
+
+USampBlock::USampBlock()
+    : length_(EngineBlock::Length()),
+      buffer_(static_cast<float*>(::operator new(
+          sizeof(float) * static_cast<std::size_t>(length_ + kSpareSamples),
+          std::align_val_t{kAlignment}))) {
+    std::fill_n(buffer_, length_ + kSpareSamples, 0.0f);
+}
+
+USampBlock::~USampBlock() {
+    ::operator delete(buffer_, std::align_val_t{kAlignment});
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// Public API
+//   class USampBlock
+//       static constexpr int kSpareSamples = 8;
+//       static constexpr std::size_t kAlignment = 16;
+//       USampBlock();                       // EngineBlock::Length() + 8 floats, zeroed, aligned
+//       virtual ~USampBlock();
+//       float* Buffer() const noexcept;
+//       int Length() const noexcept;        // the block length it was made with (without spares)
+//       int reserved = 0;
+
+#include <cstddef>
+
+/// One audio buffer of one engine block. Connected units share the block of the output instead
+/// of copying samples, and modules process it in groups of four: hence the alignment and the
+/// spare samples past the block, which a group that overhangs the end may touch harmlessly.
+/// Not copyable: units hold pointers to the blocks they read.
+class USampBlock {
+public:
+    static constexpr int kSpareSamples = 8;
+    static constexpr std::size_t kAlignment = 16;
+
+    USampBlock();
+    USampBlock(const USampBlock&) = delete;
+    USampBlock& operator=(const USampBlock&) = delete;
+    virtual ~USampBlock();
+
+    float* Buffer() const noexcept { return buffer_; }
+    int Length() const noexcept { return length_; }
+
+    /// Kept 0; carries no meaning.
+    int reserved = 0;
+
+private:
+    int length_;
+    float* buffer_;
+};
