@@ -189,9 +189,15 @@ std::unique_ptr<CDocOb> CContainer::Replacement(const PersistentObject* object) 
 }
 
 void CContainer::ReadChildren(Archive& ar) {
-    const auto add = [this](std::unique_ptr<PersistentObject> object) {
+    // Children arrive modules first; the container lists modules in the reverse of that order and
+    // connections in it, which is built here in one pass rather than by inserting at the front.
+    std::vector<std::unique_ptr<CDocOb>> modules;
+    std::vector<std::unique_ptr<CDocOb>> lines;
+    const auto add = [&](std::unique_ptr<PersistentObject> object) {
         auto child = Converted(std::move(object));
-        if (child != nullptr) AddChild(std::move(child));
+        if (child == nullptr) return;
+        child->parent = this;
+        (dynamic_cast<CLine2*>(child.get()) != nullptr ? lines : modules).push_back(std::move(child));
     };
     if (ar.FileVersion() >= 10) {
         const int32_t count = ar.ReadInt();
@@ -201,6 +207,9 @@ void CContainer::ReadChildren(Archive& ar) {
     } else {
         for (auto& object : ar.ReadOwnedObjectList()) add(std::move(object));
     }
+    children.reserve(children.size() + modules.size() + lines.size());
+    children.insert(children.begin(), std::make_move_iterator(modules.rbegin()), std::make_move_iterator(modules.rend()));
+    for (auto& line : lines) children.push_back(std::move(line));
 }
 
 void CContainer::Serialize(Archive& ar) {
@@ -235,20 +244,18 @@ void CContainer::Serialize(Archive& ar) {
 }
 
 void CContainer::ValidateConnections() {
+    // Every (plug, connection) pair the plugs list, checked against the connections this
+    // container owns; hashed so that a plug with thousands of connections stays linear.
+    struct PairHash {
+        std::size_t operator()(const std::pair<const CPlug2*, const CLine2*>& pair) const noexcept {
+            return std::hash<const void*>()(pair.first) * 31 + std::hash<const void*>()(pair.second);
+        }
+    };
     std::unordered_set<const CLine2*> ownLines;
     for (const auto& child : children) {
-        auto* line = dynamic_cast<CLine2*>(child.get());
-        if (line == nullptr) continue;
-        ownLines.insert(line);
-        for (CPlug2* end : {line->fromPlug, line->toPlug}) {
-            if (end == nullptr) RefuseConnections("a connection without both ends");
-            if (end->owner == nullptr || end->owner->parent != this) {
-                RefuseConnections("a connection to a plug outside its container");
-            }
-            // Old files kept no connection lists in plugs.
-            if (std::find(end->lines.begin(), end->lines.end(), line) == end->lines.end()) end->lines.push_back(line);
-        }
+        if (auto* line = dynamic_cast<const CLine2*>(child.get())) ownLines.insert(line);
     }
+    std::unordered_set<std::pair<const CPlug2*, const CLine2*>, PairHash> listed;
     for (const auto& child : children) {
         auto* module = dynamic_cast<CUG*>(child.get());
         if (module == nullptr) continue;
@@ -257,13 +264,28 @@ void CContainer::ValidateConnections() {
                 if (ownLines.count(line) == 0 || line->OtherEnd(*plug) == nullptr) {
                     RefuseConnections("a plug lists a connection that is not its own");
                 }
+                listed.insert({plug.get(), line});
             }
             const CPlug2* linked = plug->LinkedPlug();
             if (linked != nullptr && linked->LinkedPlug() != plug.get()) {
                 RefuseConnections("a container plug is linked to a plug that is not linked back");
             }
         }
-        if (auto* container = dynamic_cast<CContainer*>(module)) container->ValidateConnections();
+    }
+    for (const auto& child : children) {
+        auto* line = dynamic_cast<CLine2*>(child.get());
+        if (line == nullptr) continue;
+        for (CPlug2* end : {line->fromPlug, line->toPlug}) {
+            if (end == nullptr) RefuseConnections("a connection without both ends");
+            if (end->owner == nullptr || end->owner->parent != this) {
+                RefuseConnections("a connection to a plug outside its container");
+            }
+            // Old files kept no connection lists in plugs.
+            if (listed.insert({end, line}).second) end->lines.push_back(line);
+        }
+    }
+    for (const auto& child : children) {
+        if (auto* container = dynamic_cast<CContainer*>(child.get())) container->ValidateConnections();
     }
 }
 

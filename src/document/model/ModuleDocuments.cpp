@@ -87,7 +87,9 @@ void Ctl_PatchSel::Serialize(Archive& ar) {
     mute = old.mute;
     structureRect = old.structureRect;
     moduleType = TypeByName("Patch Select");
-    oldSelectedProgram = ParseIntText(old.ProgramValueText(0)) + (ar.FileVersion() == 18 ? 1 : 0);
+    // Version 18 counted programs from 0; the value is checked against the program range later.
+    oldSelectedProgram = ParseIntText(old.ProgramValueText(0));
+    if (ar.FileVersion() == 18 && oldSelectedProgram >= 0) ++oldSelectedProgram;
 }
 
 void Ctl_PatchSel::AfterLoad() {
