@@ -93,6 +93,7 @@ CUG* CContainer::IoModule() {
 
 void CContainer::AddChild(std::unique_ptr<CDocOb> child) {
     child->parent = this;
+    CountPatchSelect(*child, +1);
     if (dynamic_cast<CLine2*>(child.get()) != nullptr) {
         children.push_back(std::move(child));
     } else {
@@ -123,6 +124,7 @@ void CContainer::RemoveChild(CDocOb& child) {
     }
     Notify(NC_CHILD_REMOVING, reinterpret_cast<std::intptr_t>(&child));
     const bool wasPatchSelect = IsOfType(child, kPatchSelect);
+    CountPatchSelect(child, -1);
     std::erase_if(children, [&](const auto& owned) { return owned.get() == &child; });
     if (wasPatchSelect) Notify(NC_CHOICES_CHANGED);
 }
@@ -134,8 +136,10 @@ CContainer* CContainer::FirstContainerChild() const {
     return nullptr;
 }
 
-bool CContainer::HasPatchSelect() const {
-    return std::any_of(children.begin(), children.end(), [](const auto& child) { return IsOfType(*child, kPatchSelect); });
+bool CContainer::HasPatchSelect() const { return patchSelectModules > 0; }
+
+void CContainer::CountPatchSelect(const CDocOb& child, int change) {
+    if (IsOfType(child, kPatchSelect)) patchSelectModules += change;
 }
 
 namespace {
@@ -197,6 +201,7 @@ void CContainer::ReadChildren(Archive& ar) {
         auto child = Converted(std::move(object));
         if (child == nullptr) return;
         child->parent = this;
+        CountPatchSelect(*child, +1);
         (dynamic_cast<CLine2*>(child.get()) != nullptr ? lines : modules).push_back(std::move(child));
     };
     if (ar.FileVersion() >= 10) {

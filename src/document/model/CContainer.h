@@ -73,6 +73,10 @@ public:
 
 private:
     void ReadChildren(Archive& ar);
+    /// Keeps the count of "Patch Select" children as one comes or goes.
+    void CountPatchSelect(const CDocOb& child, int change);
+    /// Asked once per control when a patch is stored, so it is kept rather than searched.
+    int patchSelectModules = 0;
     /// The container's "Program" and "Program Name" settings changed.
     void ProgramSettingsChanged();
     /// Old objects replaced while reading. Other objects of the file may point at them while it
