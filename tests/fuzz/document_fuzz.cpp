@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "document/archive/Archive.h"
 #include "document/registry/ModuleRegistry.h"
@@ -27,6 +28,10 @@ struct Process {
         ModuleRegistry::Acquire();
         MessageSink::Install(&messages);
     }
+    ~Process() {
+        MessageSink::Install(nullptr);
+        ModuleRegistry::Release();
+    }
     SilentMessages messages;
 };
 
@@ -42,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ArchiveException&) {
     }
     if (loaded) {
+        // Whatever the reader accepted must store again, so an error here is not caught.
         Archive ar = Archive::OpenForStoring();
         document->Serialize(ar, true);
         volatile size_t stored = ar.TakeBytes().size();

@@ -90,17 +90,21 @@ void AddControls(PatchBuilder& patch) {
     static_cast<CControl&>(patch.Add("Soundfont Player")).SetProgramValueText(0, "piano.sf2");
 }
 
-/// Modules whose classes store something of their own after the module body.
+/// Modules of the other document classes, some of which store something of their own after the
+/// module body. Two are picked by registry number: the old LED shares its name with the new one,
+/// and the sound-font oscillator takes its display name from a text the registry does not have.
 void AddModuleBodies(PatchBuilder& patch) {
     static_cast<CPlugin&>(patch.Add("Plugin")).reference = "gain.qvp:Gain";
     static_cast<Ctl_Keyboard2&>(patch.Add("KeyBoard")).panelRect = {0, 200, 300, 260};
+    for (const char* type :
+         {"Switch (1->Many)", "MIDI Automator", "Control Plugs", "Multistage Env", "Freq Analyser", "MIDI Monitor"}) {
+        patch.Add(type);
+    }
     auto led = CreateModule(*TypeByNumber(45));
     static_cast<CLED&>(*led).panelRect = {5, 5, 15, 15};
     patch.Patch().AddChild(std::move(led));
-    for (const char* type : {"Switch (1->Many)", "MIDI Automator", "Control Plugs", "Soundfont Oscillator",
-                             "Multistage Env", "Freq Analyser", "MIDI Monitor"}) {
-        patch.Add(type);
-    }
+    const int soundFontOscillator = 114;
+    patch.Patch().AddChild(CreateModule(*TypeByNumber(soundFontOscillator)));
 }
 
 /// Two levels of containers, with signals crossing both boundaries through linked plugs.
@@ -218,10 +222,21 @@ void AddSkin(PatchBuilder& patch) {
     patch.Document().skins.emplace_back().name = "empty";
 }
 
+/// Keeps a few program names per container: a reader fills in the rest, and a smaller seed
+/// gives the fuzzer's mutations fewer bytes to spend themselves on.
+void TrimProgramNames(CContainer& container) {
+    const std::size_t kept = 4;
+    if (container.programNames.size() > kept) container.programNames.resize(kept);
+    for (const auto& child : container.children) {
+        if (auto* inner = dynamic_cast<CContainer*>(child.get())) TrimProgramNames(*inner);
+    }
+}
+
 void WriteSeed(const std::filesystem::path& file, const Seed& build) {
     PatchBuilder patch;
     DescribeTypes(patch);
     build(patch);
+    TrimProgramNames(*patch.Document().root);
     const std::vector<std::uint8_t> bytes = patch.Store();
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
