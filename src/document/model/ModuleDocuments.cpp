@@ -89,7 +89,9 @@ void Ctl_PatchSel::Serialize(Archive& ar) {
     moduleType = TypeByName("Patch Select");
     // Version 18 counted programs from 0; the value is checked against the program range later.
     oldSelectedProgram = ParseIntText(old.ProgramValueText(0));
-    if (ar.FileVersion() == 18 && oldSelectedProgram >= 0) ++oldSelectedProgram;
+    if (ar.FileVersion() == 18 && oldSelectedProgram >= 0 && oldSelectedProgram < CContainer::kProgramCount) {
+        ++oldSelectedProgram;
+    }
 }
 
 void Ctl_PatchSel::AfterLoad() {

@@ -90,7 +90,8 @@ class ArchiveErrors : public testing::TestWithParam<std::tuple<ErrorCase, Backin
 
 // Files bound lengths by the file size, memory by the block size: both must refuse the same way.
 TEST_P(ArchiveErrors, IsRaisedWithItsCode) {
-    const auto& [errorCase, backing] = GetParam();
+    const ErrorCase& errorCase = std::get<0>(GetParam());
+    const Backing backing = std::get<1>(GetParam());
     auto load = [&]() {
         if (backing == Backing::Memory) {
             return Archive::OpenForLoading(errorCase.stream);
