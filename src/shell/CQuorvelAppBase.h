@@ -22,15 +22,12 @@ public:
     /// The rate last passed by the shell, shared by every engine in the process.
     static float GlobalSampleRate() { return globalSampleRate.load(std::memory_order_relaxed); }
 
-    /// The folder of the plug-in library, with its trailing separator.
-    const std::string& ModuleDirectory() const { return moduleDirectory; }
-    std::uint64_t MainThreadId() const { return mainThreadId; }
-    /// The container the current engine was built from, or null.
-    CContainer* EngineRoot() const { return engineRoot; }
-
 protected:
+    /// The container the current engine was built from, or null.
     CContainer* engineRoot = nullptr;
+    /// The folder of the plug-in library, with its trailing separator.
     std::string moduleDirectory;
+    /// The thread that ran the start-up: the host's user-interface thread.
     std::uint64_t mainThreadId = 0;
 
 private:

@@ -28,12 +28,6 @@ std::optional<std::vector<std::uint8_t>> ReadFileRange(const std::string& path, 
     return bytes;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path, std::uint64_t maxBytes) {
-    const auto size = FileSize(path);
-    if (!size || *size > maxBytes) return std::nullopt;
-    return ReadFileRange(path, 0, static_cast<std::size_t>(*size));
-}
-
 static bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
                        std::ios::openmode mode) {
     std::ofstream out(path, std::ios::binary | mode);

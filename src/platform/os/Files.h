@@ -10,7 +10,6 @@
 /// True when the file exists and this process may read it.
 bool FileReadable(const std::string& path);
 std::optional<std::uint64_t> FileSize(const std::string& path);
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path, std::uint64_t maxBytes);
 /// Reads `count` bytes at `offset`; fails when the file is shorter.
 std::optional<std::vector<std::uint8_t>> ReadFileRange(const std::string& path, std::uint64_t offset,
                                                        std::size_t count);
