@@ -1,18 +1,16 @@
 #include "document/model/CQuorvelDocBase.h"
 
-#include <cstdio>
-
+#include "document/parameters/NumberText.h"
 #include "platform/os/MessageSink.h"
 
 namespace {
 
 void RefuseNewerVersion(int version) {
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "Load Cancelled.  File created by a newer version of Quorvel (V%.2f). See Quorvel web site for "
-                  "latest version.",
-                  static_cast<double>(static_cast<float>(version) * 0.01f));
-    MessageSink::Current().Show(text, MessageIcon::Information);
+    // The version is shown as a single-precision number with two decimals, whatever the locale.
+    const std::string number = FormatFixedText(static_cast<float>(version) * 0.01f, 2);
+    MessageSink::Current().Show("Load Cancelled.  File created by a newer version of Quorvel (V" + number +
+                                    "). See Quorvel web site for latest version.",
+                                MessageIcon::Information);
 }
 
 /// A value of the editing application: the plug-in reads past it and keeps its own.
