@@ -14,7 +14,9 @@ const ArchiveClass CPlugNameable::archiveClass = ArchiveClass::Of<CPlugNameable,
 const ArchiveClass CPlugIO2::archiveClass = ArchiveClass::Of<CPlugIO2, CPlugNameable>("CPlugIO2", 1);
 
 std::unique_ptr<CPlug2> CPlug2::Create(CUG& owner, std::uint16_t plugId) {
-    const InterfaceObject& description = owner.moduleType->plugDescriptions.at(plugId);
+    // A spare copies the id of a plug read from a file, which may name no description: such a
+    // plug gets the inert one, like the plug it copies.
+    const InterfaceObject& description = DescriptionOf(&owner, plugId);
     std::unique_ptr<CPlug2> plug;
     if (description.direction == DR_CONTAINER_IO) {
         plug = std::make_unique<CPlugIO2>();
@@ -30,7 +32,7 @@ std::unique_ptr<CPlug2> CPlug2::Create(CUG& owner, std::uint16_t plugId) {
     return plug;
 }
 
-const InterfaceObject& CPlug2::Description() const {
+const InterfaceObject& CPlug2::DescriptionOf(const CUG* owner, std::uint16_t plugId) {
     static const InterfaceObject inert{-1, -1, {}, {}, {}, {}, 0};
     if (owner == nullptr || owner->moduleType == nullptr) return inert;
     const auto& descriptions = owner->moduleType->plugDescriptions;

@@ -30,7 +30,9 @@ public:
 
     /// The description this plug instantiates; an inert one when the module has no type or the
     /// id is not among its descriptions (possible only in damaged files).
-    const InterfaceObject& Description() const;
+    const InterfaceObject& Description() const { return DescriptionOf(owner, plugId); }
+    /// The description a plug with this id on this module would have.
+    static const InterfaceObject& DescriptionOf(const CUG* owner, std::uint16_t plugId);
     virtual int Direction() const { return Description().direction; }
     int DataType() const override { return Description().dataType; }
     std::string Name() const override { return Description().name; }
