@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/ArchiveFuzzClasses.h"
+#include "fuzz/SeedFolder.h"
 
 namespace {
 
@@ -52,12 +53,9 @@ std::unique_ptr<FuzzArchiveNode> Tree() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
+    const auto seedFolder = SeedFolder(argc, argv);
+    if (!seedFolder) return 2;
+    const std::filesystem::path& folder = *seedFolder;
 
     WriteSeed(folder / "empty_root", [](Archive& ar) {
         ar.WriteObject(nullptr);

@@ -15,6 +15,7 @@
 #include "document/model/ModuleDocuments.h"
 #include "document/model/ModuleTypes.h"
 #include "document/model/PanelLayoutObjects.h"
+#include "fuzz/SeedFolder.h"
 #include "support/PatchBuilder.h"
 
 namespace {
@@ -245,12 +246,9 @@ void WriteSeed(const std::filesystem::path& file, const Seed& build) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
+    const auto seedFolder = SeedFolder(argc, argv);
+    if (!seedFolder) return 2;
+    const std::filesystem::path& folder = *seedFolder;
 
     const std::vector<std::pair<const char*, Seed>> parts = {
         {"empty_patch", [](PatchBuilder&) {}},
