@@ -6,6 +6,7 @@
 //       void Attach(UMidiBuffer* buffer) noexcept;     // null: the empty buffer again
 //       bool Empty() const noexcept;
 //       UMidiMessage Read() noexcept;                  // empty reader: a zero record, no move
+//       const UMidiMessage* Peek() const noexcept;     // the next unread message, or null
 
 #include "engine/UMidiBuffer.h"
 
@@ -25,6 +26,9 @@ public:
     /// Takes the next unread message and records the new position in the buffer, which frees
     /// the slot for the writer.
     UMidiMessage Read() noexcept;
+
+    /// The message Read would return, left unread; null when there is none.
+    const UMidiMessage* Peek() const noexcept { return Empty() ? nullptr : &buffer_->events_[index_]; }
 
 private:
     UMidiBuffer* buffer_;

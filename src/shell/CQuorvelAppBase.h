@@ -1,7 +1,9 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class CContainer;
 class CQuorvelDocBase;
@@ -19,6 +21,12 @@ public:
     virtual bool StartUp() = 0;
     virtual CQuorvelDocBase* Document() = 0;
 
+    /// Keeps an error text from the audio thread until the user-interface thread shows it: the
+    /// audio thread must not wait for anyone to read a message.
+    void QueueMessage(const std::string& text);
+    /// Shows the queued texts, oldest first, and forgets them (user-interface thread).
+    void ShowQueuedMessages();
+
     /// The rate last passed by the shell, shared by every engine in the process.
     static float GlobalSampleRate() { return globalSampleRate.load(std::memory_order_relaxed); }
 
@@ -32,4 +40,7 @@ protected:
 
 private:
     static std::atomic<float> globalSampleRate;
+
+    std::mutex messageMutex_;
+    std::vector<std::string> messageQueue_;
 };

@@ -2,6 +2,11 @@
 
 #include <iterator>
 
+#include "engine/ug_container.h"
+#include "engine/ug_io_mod.h"
+#include "modules/midi/ug_adder_midi.h"
+#include "modules/mixing/ug_adder.h"
+
 namespace {
 
 struct BuiltInRow {
@@ -19,8 +24,8 @@ const BuiltInRow rows[] = {
     /*   0 */ {"Oscillator", 0x100, "CUG", nullptr, 0x8033, 0x8034},  // ug_oscillator2
     /*   1 */ {"Audio Out", 0x100, "CUG", nullptr},  // ug_wave_out
     /*   2 */ {"ADSR", 0x100, "CUG", nullptr, 0x8035, 0x8034},  // ug_adsr
-    /*   3 */ {"Container", 0x103, "CContainer", nullptr},  // ug_container
-    /*   4 */ {"IO Mod", 0x106, "CUG", nullptr},  // ug_io_mod
+    /*   3 */ {"Container", 0x103, "CContainer", &UnitFactory<ug_container>},  // ug_container
+    /*   4 */ {"IO Mod", 0x106, "CUG", &UnitFactory<ug_io_mod>},  // ug_io_mod
     /*   5 */ {"Slider", 0x180, "Ctl_Slider", nullptr},  // ug_slider
     /*   6 */ {"Text Entry", 0x180, "Ctl_Text", nullptr},  // ug_text_entry
     /*   7 */ {"List Entry", 0x180, "Ctl_Combo", nullptr},  // ug_combobox
@@ -34,7 +39,7 @@ const BuiltInRow rows[] = {
     /*  15 */ {"Patch Select", 0x100, "Ctl_PatchSel", nullptr},  // ug_patch_sel
     /*  16 */ {"MIDI In", 0x100, "CUG", nullptr},  // ug_midi_in
     /*  17 */ {"Delay", 0x100, "CUG", nullptr},  // ug_delay
-    /*  18 */ {"MIDI Adder(obsolete)", 0x8, "CUG", nullptr},  // ug_adder_midi
+    /*  18 */ {"MIDI Adder(obsolete)", 0x8, "CUG", &UnitFactory<ug_adder_midi>},  // ug_adder_midi
     /*  19 */ {"Clipper", 0x100, "CUG", nullptr},  // ug_clipper
     /*  20 */ {"Monitor", 0x180, "Ctl_tty", nullptr},  // ug_monitor
     /*  21 */ {"Filter2 obsolete", 0x100, "CUG", nullptr},  // ug_filter_biquad
@@ -87,10 +92,10 @@ const BuiltInRow rows[] = {
     /*  68 */ {"Freq Analyser", 0x180, "Ctl_FreqAn", nullptr},  // ug_freq_anal
     /*  69 */ {"UConverter_SB", 0x8, "CUG", nullptr},  // ug_inverter
     /*  70 */ {"UConverter_BS", 0x8, "CUG", nullptr},  // ug_inverter
-    /*  71 */ {"Float Adder", 0x8, "CUG", nullptr},  // ug_adder
+    /*  71 */ {"Float Adder", 0x8, "CUG", &UnitFactory<ug_adder>},  // ug_adder
     /*  72 */ {"UConverter_SB_Midi", 0x8, "CUG", nullptr},  // ug_inverter
     /*  73 */ {"UConverter_BS_Midi", 0x8, "CUG", nullptr},  // ug_inverter
-    /*  74 */ {"MIDI Adder2", 0x8, "CUG", nullptr},  // ug_adder_midi
+    /*  74 */ {"MIDI Adder2", 0x8, "CUG", &UnitFactory<ug_adder_midi>},  // ug_adder_midi
     /*  75 */ {"Tester", 0x100, "CUG", nullptr},  // ug_inverter
     /*  76 */ {"WaveShaper2", 0x180, "Ctl_WaveShape2", nullptr},  // ug_wave_shaper
     /*  77 */ {"MIDI Monitor", 0x180, "Ctl_tty", nullptr},  // ug_midi_monitor

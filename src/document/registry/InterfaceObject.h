@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 
 /// Plug directions as the module descriptions state them.
@@ -15,14 +16,24 @@ enum PlugDataType : int {
     DT_FLOAT = 6,
 };
 
-/// Description flags the document side reads.
+/// Description flags.
 enum InterfaceFlags : int {
+    /// Carried by every audio input that does not say IO_NOT_POLYPHONIC.
+    IO_POLYPHONIC_INPUT = 0x1,
     IO_NAMEABLE = 0x4,
     IO_AUTODUPLICATE = 0x8,
     /// The plug, seen as a parameter, offers its list items as choices.
     IO_LIST_AS_CHOICES = 0x10,
     /// An output that takes the value of the plug it drives when it gets its first connection.
     IO_COPIES_DRIVEN_VALUE = 0x20,
+    /// The engine makes the plug from the document plug's own direction and data type, without a
+    /// member of the unit behind it (spares of containers, adders and host in/out modules).
+    IO_FROM_DOCUMENT_PLUG = 0x40,
+    /// An input that takes any number of connections.
+    IO_MULTI_INPUT = 0x80,
+    IO_HIDE_UNCONNECTED = 0x100,
+    /// An input that does not carry polyphony: a unit fed only through such inputs stays single.
+    IO_NOT_POLYPHONIC = 0x200,
 };
 
 /// The description of one plug of a module type: every plug of that type with the same id
@@ -35,4 +46,13 @@ struct InterfaceObject {
     std::string defaultValue;
     std::string listItems;
     int flags = 0;
+    /// The engine unit's member that holds the plug's value, on the unit that listed the
+    /// description; null for audio plugs and in the registry's copies.
+    void* variable = nullptr;
+    /// A member of the unit that opening the unit points at the plug's sample buffer, or null.
+    float** bufferPointer = nullptr;
+
+    /// The four numbers of an audio plug's scale text ("-100, 0, 0, -10"): items are cut at
+    /// spaces and commas; anything but exactly four items gives 100, 0, 10, 0.
+    std::array<double, 4> Scale() const;
 };

@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"Off,On", {{"Off", 0}, {"On", 1}}, 0, 1},
         ListCase{"A=5,B,C=2,D", {{"A", 5}, {"B", 6}, {"C", 2}, {"D", 3}}, 2, 6},
         ListCase{" Low pass = -3 , High pass ", {{"Low pass", -3}, {"High pass", -2}}, -3, -2},
+        ListCase{"None=10,0=0,1,2", {{"None", 10}, {"0", 0}, {"1", 1}, {"2", 2}}, 0, 10},
         ListCase{"", {}, 99999999, -99999999},
         // Bad numbers read as 0 instead of failing the whole list.
         ListCase{"A=x,B,C=99999999999", {{"A", 0}, {"B", 1}, {"C", 0}}, 0, 1},

@@ -66,7 +66,6 @@ TEST(BuiltInModuleTypes, KeepTheirNumbersNamesFlagsAndDocumentClasses) {
         EXPECT_FALSE(type.name.empty()) << i;
         EXPECT_FALSE(type.documentClass.empty()) << i;
         EXPECT_TRUE(type.groupName.empty() && type.helpText.empty() && type.externalKey.empty()) << i;
-        EXPECT_EQ(type.unitFactory, nullptr) << i;
     }
 }
 

@@ -1,0 +1,178 @@
+#include "engine/QvAudioMaster.h"
+
+#include <algorithm>
+
+#include "engine/EngineBlock.h"
+#include "engine/ug_base.h"
+#include "platform/os/SystemClock.h"
+#include "shell/CQuorvelAppBase.h"
+
+QvAudioMaster::QvAudioMaster(CQuorvelAppBase* application)
+    : EventProcessor(nullptr), application_(application) {
+    master = this;
+}
+
+int QvAudioMaster::BlockSizeFor(int h) noexcept {
+    if (h < 1) {
+        return EngineBlock::kDefaultLength;
+    }
+    if (h < 96) {
+        return h;
+    }
+    // The smallest divisor of h that is at least 96...
+    const int q = h / 96;
+    int d = q;
+    while (d > 1 && h % d != 0) {
+        --d;
+    }
+    int c = h / d;
+    // ...unless a somewhat smaller one is not too far below 96.
+    const int limit = std::max(192 - c, 30);
+    const int m = h / limit;
+    for (int e = q + 1; e < m; ++e) {
+        if (h % e == 0) {
+            c = h / e;
+            break;
+        }
+    }
+    return std::min(c, EngineBlock::kMaxLength);
+}
+
+void QvAudioMaster::SetBlockSize(int hostBlockSize) { EngineBlock::SetLength(BlockSizeFor(hostBlockSize)); }
+
+void QvAudioMaster::StartMaster(ug_base* root) {
+    now_ = blockStart_ = subEnd_ = hostStart_ = 0;
+    clock = 0;
+    attention_ = false;
+    stopping_ = false;
+    ringPending_ = false;
+    runList_ = current_ = nullptr;
+    root->master = this;
+    root->Open();
+}
+
+void QvAudioMaster::Run(int sampleFrames) noexcept {
+    if (attention_.exchange(false, std::memory_order_acq_rel)) {
+        DrainMessageRing();
+    }
+    const auto blockLength = static_cast<std::uint32_t>(EngineBlock::Length());
+    hostStart_ = now_;
+    std::uint32_t boundary = blockStart_ + blockLength;
+    auto remaining = static_cast<std::uint32_t>(std::max(sampleFrames, 0));
+    while (remaining > 0) {
+        std::uint32_t length;
+        if (boundary == now_) {
+            blockStart_ = boundary;
+            boundary += blockLength;
+            length = blockLength;
+        } else {
+            length = boundary - now_;
+        }
+        length = std::min(length, remaining);
+        subEnd_ = now_ + length;
+        // A unit that leaves the list during its own call keeps its next link, so the walk
+        // goes on from there.
+        for (ug_base* unit = runList_; unit;) {
+            current_ = unit;
+            unit->Process(static_cast<int>(length));
+            unit = unit->next;
+        }
+        current_ = nullptr;
+        now_ += length;
+        remaining -= length;
+    }
+}
+
+void QvAudioMaster::PostNotify(ug_base* unit, int code, int value) {
+    if (!Running()) {
+        // Before the first block nothing runs on the audio thread yet; after a stop the
+        // units are going away.
+        if (now_ == 0) {
+            unit->HandleUINotify(code, value);
+        }
+        return;
+    }
+    if (stopping_.load(std::memory_order_acquire)) {
+        return;
+    }
+    const std::uint32_t postedAt = MillisecondClock();
+    const int write = ringWrite_.load(std::memory_order_relaxed);
+    const int next = (write + 1) % kRingSize;
+    for (int waited = 0; next == ringRead_.load(std::memory_order_acquire); ++waited) {
+        if (waited == 50) {
+            // Overwriting would lose a notification the audio thread has not seen; the newest
+            // one is dropped instead.
+            droppedNotifications_.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+        SleepMilliseconds(1);
+    }
+    messageRing_[next] = {unit, code, value, postedAt};
+    ringWrite_.store(next, std::memory_order_release);
+    ringPending_.store(true, std::memory_order_release);
+    attention_.store(true, std::memory_order_release);
+}
+
+void QvAudioMaster::DrainMessageRing() noexcept {
+    if (!ringPending_.exchange(false, std::memory_order_acq_rel)) {
+        return;
+    }
+    int read = ringRead_.load(std::memory_order_relaxed);
+    while (read != ringWrite_.load(std::memory_order_acquire)) {
+        read = (read + 1) % kRingSize;
+        const RingEntry entry = messageRing_[read];
+        ringRead_.store(read, std::memory_order_release);
+        ug_event* event = pool_.Acquire(now_, UET_UI_NOTIFY, entry.code,
+                                        static_cast<std::uint32_t>(entry.value));
+        entry.unit->PostEvent(event, true);
+    }
+}
+
+void QvAudioMaster::InsertUnit(ug_base* unit) noexcept {
+    if (unit->previous || runList_ == unit) {
+        return; // already listed
+    }
+    bool passedCurrent = false;
+    ug_base* before = nullptr;
+    ug_base* after = runList_;
+    while (after && after->sortOrder >= unit->sortOrder) {
+        passedCurrent = passedCurrent || after == current_;
+        before = after;
+        after = after->next;
+    }
+    unit->previous = before;
+    unit->next = after;
+    (before ? before->next : runList_) = unit;
+    if (after) {
+        after->previous = unit;
+    }
+    // Landing ahead of the unit being processed means missing the rest of this sub-block.
+    unit->clock = current_ && !passedCurrent ? subEnd_ : now_;
+}
+
+void QvAudioMaster::RemoveUnit(ug_base* unit) noexcept {
+    if (!unit->previous && runList_ != unit) {
+        return;
+    }
+    (unit->previous ? unit->previous->next : runList_) = unit->next;
+    if (unit->next) {
+        unit->next->previous = unit->previous;
+    }
+    unit->previous = nullptr;
+}
+
+void QvAudioMaster::RequestStop() noexcept {
+    stopping_.store(true, std::memory_order_release);
+    attention_.store(true, std::memory_order_release);
+}
+
+void QvAudioMaster::ReportText(const std::string& text) noexcept {
+    if (!application_) {
+        return;
+    }
+    try {
+        application_->QueueMessage(text);
+    } catch (...) {
+        // Out of memory: the message is lost, the audio goes on.
+    }
+}

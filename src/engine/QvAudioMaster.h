@@ -1,0 +1,104 @@
+#pragma once
+
+// Public API
+//   class QvAudioMaster : public EventProcessor
+//       static constexpr int kRingSize = 8;
+//       explicit QvAudioMaster(CQuorvelAppBase* application = nullptr);
+//       static int BlockSizeFor(int hostBlockSize) noexcept;   // B for a host block size
+//       static void SetBlockSize(int hostBlockSize);           // sets the process-wide B
+//       void StartMaster(ug_base* root);                       // GUI thread, before running
+//       void SetRunning(bool running) noexcept; bool Running() const noexcept;
+//       void Run(int sampleFrames) noexcept;                   // audio thread
+//       void PostNotify(ug_base* unit, int code, int value);   // GUI thread
+//       void InsertUnit(ug_base* unit) noexcept;
+//       void RemoveUnit(ug_base* unit) noexcept;
+//       void RequestStop() noexcept;
+//       void ReportText(const std::string& text) noexcept;
+//       std::uint32_t Now() const noexcept; BlockStart() const noexcept; SubEnd() const noexcept;
+//       ug_base* RunList() const noexcept; ug_base* Current() const noexcept;
+//       UEventPool& EventPool() noexcept;
+//       std::uint64_t DroppedNotifications() const noexcept;
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "engine/EventProcessor.h"
+#include "engine/UEventPool.h"
+
+class CQuorvelAppBase;
+class ug_base;
+
+/// Drives the units of one engine: it advances the engine's sample clock by the host's frame
+/// count, cutting each host block into sub-blocks that never cross an engine block boundary,
+/// and lets every unit on the run list process each sub-block in processing order. It also
+/// carries the lock-free channel through which the user-interface thread reaches units, since
+/// nothing else may touch their queues while the engine runs.
+class QvAudioMaster : public EventProcessor {
+public:
+    static constexpr int kRingSize = 8;
+
+    explicit QvAudioMaster(CQuorvelAppBase* application = nullptr);
+
+    /// The engine block length for a host block size: a divisor of the host block near 96
+    /// samples, so sub-blocks line up with host blocks.
+    static int BlockSizeFor(int hostBlockSize) noexcept;
+    static void SetBlockSize(int hostBlockSize);
+
+    /// Resets the clocks and the run list and opens the root unit, which opens every unit.
+    void StartMaster(ug_base* root);
+    void SetRunning(bool running) noexcept { running_.store(running, std::memory_order_release); }
+    bool Running() const noexcept { return running_.load(std::memory_order_acquire); }
+
+    void Run(int sampleFrames) noexcept;
+
+    /// Hands a notification from the user-interface thread to a unit: it is handled on the audio
+    /// thread at the start of the next host block. Before the engine has run it is handled at
+    /// once; after the engine stopped, or when the ring stays full for 50 ms, it is dropped.
+    void PostNotify(ug_base* unit, int code, int value);
+
+    void InsertUnit(ug_base* unit) noexcept;
+    void RemoveUnit(ug_base* unit) noexcept;
+
+    void RequestStop() noexcept;
+    /// Queues an error text for the user interface; the audio thread never shows it itself.
+    void ReportText(const std::string& text) noexcept;
+
+    std::uint32_t Now() const noexcept { return now_; }
+    std::uint32_t BlockStart() const noexcept { return blockStart_; }
+    std::uint32_t SubEnd() const noexcept { return subEnd_; }
+    ug_base* RunList() const noexcept { return runList_; }
+    ug_base* Current() const noexcept { return current_; }
+    UEventPool& EventPool() noexcept { return pool_; }
+    /// Notifications dropped because the ring stayed full (for diagnostics).
+    std::uint64_t DroppedNotifications() const noexcept {
+        return droppedNotifications_.load(std::memory_order_relaxed);
+    }
+
+private:
+    struct RingEntry {
+        ug_base* unit = nullptr;
+        int code = 0;
+        int value = 0;
+        std::uint32_t postedAt = 0;
+    };
+
+    void DrainMessageRing() noexcept;
+
+    RingEntry messageRing_[kRingSize];
+    std::atomic<int> ringRead_{0};
+    std::atomic<int> ringWrite_{0};
+    std::uint32_t now_ = 0;
+    std::uint32_t blockStart_ = 0;
+    std::uint32_t subEnd_ = 0;
+    std::uint32_t hostStart_ = 0;
+    std::atomic<bool> attention_{false};
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> ringPending_{false};
+    std::atomic<bool> running_{false};
+    ug_base* runList_ = nullptr;
+    ug_base* current_ = nullptr;
+    CQuorvelAppBase* application_;
+    UEventPool pool_;
+    std::atomic<std::uint64_t> droppedNotifications_{0};
+};

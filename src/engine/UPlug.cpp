@@ -1,0 +1,254 @@
+#include "engine/UPlug.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "document/parameters/NumberText.h"
+#include "engine/UParameter.h"
+#include "engine/USampBlock.h"
+#include "engine/connector.h"
+#include "engine/midi_input.h"
+#include "engine/midi_output.h"
+#include "engine/ug_base.h"
+#include "engine/ug_container.h"
+
+namespace {
+
+int UPlugFlagsOf(const InterfaceObject& description) {
+    int flags = 0;
+    if ((description.flags & IO_NOT_POLYPHONIC) == 0) flags |= UPF_POLYPHONIC_INPUT;
+    if (description.flags & IO_MULTI_INPUT) flags |= UPF_MULTI_INPUT;
+    return flags;
+}
+
+} // namespace
+
+UPlug::UPlug(ug_base* owner, const InterfaceObject& description)
+    : bufferPtrMember(description.bufferPointer),
+      owner(owner),
+      variable(description.variable),
+      direction(description.direction),
+      dataType(description.dataType),
+      flags(UPlugFlagsOf(description)) {}
+
+UPlug::UPlug(ug_base* owner, int direction, int dataType, int flags)
+    : owner(owner), direction(direction), dataType(dataType), flags(flags) {}
+
+UPlug::~UPlug() {
+    // Each connector takes itself out of this plug's list (and its partner's) when deleted.
+    while (!connectors.empty()) {
+        delete connectors.back();
+    }
+    delete pendingText_.load(std::memory_order_acquire);
+}
+
+void UPlug::TransmitState(std::uint32_t time, state_type newState) noexcept {
+    if (newState == state && newState != ST_ONE_OFF) {
+        return;
+    }
+    if (newState == ST_ONE_OFF && dataType == DT_AUDIO && state < ST_RUN && time == oneOffTime) {
+        return; // one one-off per sample time
+    }
+    state = newState;
+    for (connector* c : connectors) {
+        c->to->owner->SetPlugState(time, c, newState);
+    }
+    if (newState == ST_ONE_OFF) {
+        oneOffTime = time;
+        state = ST_STOP;
+    } else {
+        oneOffTime = 0;
+    }
+}
+
+void UPlug::WakeReceivers() noexcept {
+    for (connector* c : connectors) {
+        if (c->from == this && (c->to->owner->flags & UGF_SUSPENDED) == 0) {
+            c->to->owner->Wake();
+        }
+    }
+}
+
+float* UPlug::GetSamplePtr() const noexcept {
+    if (dataType != DT_AUDIO || variable == nullptr || (flags & UPF_MULTI_INPUT)) {
+        return nullptr;
+    }
+    if (direction == DR_OUT || direction == DR_CONTAINER_IO) {
+        return static_cast<USampBlock*>(variable)->Buffer();
+    }
+    USampBlock* connected = *static_cast<USampBlock**>(variable);
+    return connected ? connected->Buffer() : nullptr;
+}
+
+float UPlug::GetValue() const noexcept {
+    const float* samples = GetSamplePtr();
+    return samples ? samples[owner->BufferPosition()] : 0.0f;
+}
+
+void UPlug::SetValueFromString(const std::string& text) {
+    if (dataType == DT_MIDI) {
+        return;
+    }
+    if (direction == DR_IN || direction == DR_PARAMETER) {
+        if (!connectors.empty()) {
+            // A value source made earlier: the new value travels through it.
+            if (auto* source = dynamic_cast<UParameter*>(connectors.front()->from)) {
+                source->QueueValueText(text);
+                source->owner->PostUINotify(1, 0);
+            }
+            return;
+        }
+        if (owner->container == nullptr) {
+            return;
+        }
+        ug_base* ioMod = owner->container->IoMod();
+        UPlug* source = ioMod->AddPlug(std::make_unique<UParameter>(ioMod, this, text));
+        ug_base::Connect(source, this);
+        return;
+    }
+    if (direction == DR_OUT && dataType == DT_AUDIO) {
+        QueueValueText(text);
+        owner->PostUINotify(1, 0);
+    }
+}
+
+void UPlug::SetValueText(const std::string& text) {
+    if (variable == nullptr || (flags & UPF_MULTI_INPUT)) {
+        return;
+    }
+    switch (dataType) {
+    case DT_ENUM:
+        *static_cast<short*>(variable) = static_cast<short>(ParseIntText(text));
+        break;
+    case DT_TEXT:
+        *static_cast<std::string*>(variable) = text;
+        break;
+    case DT_DOUBLE:
+        *static_cast<double*>(variable) = ParseDoubleText(text);
+        break;
+    case DT_BOOL:
+        *static_cast<bool*>(variable) = ParseIntText(text) != 0;
+        break;
+    case DT_FLOAT:
+        *static_cast<float*>(variable) = static_cast<float>(ParseDoubleText(text));
+        break;
+    case DT_AUDIO:
+        if (direction == DR_OUT) {
+            // Volts: 10 V is a sample value of 1.0.
+            const float value = static_cast<float>(ParseDoubleText(text) * 0.1);
+            auto* block = static_cast<USampBlock*>(variable);
+            std::fill_n(block->Buffer(), block->Length(), value);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+std::uint32_t UPlug::ValueBits() const noexcept {
+    if (variable == nullptr || (flags & UPF_MULTI_INPUT)) {
+        return 0;
+    }
+    switch (dataType) {
+    case DT_ENUM:
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(*static_cast<short*>(variable)));
+    case DT_BOOL:
+        return *static_cast<unsigned char*>(variable);
+    case DT_FLOAT: {
+        std::uint32_t bits;
+        std::memcpy(&bits, variable, sizeof bits);
+        return bits;
+    }
+    default:
+        return 0;
+    }
+}
+
+void UPlug::StoreValueBits(std::uint32_t bits) noexcept {
+    if (variable == nullptr || (flags & UPF_MULTI_INPUT)) {
+        return;
+    }
+    switch (dataType) {
+    case DT_ENUM:
+        *static_cast<short*>(variable) = static_cast<short>(bits);
+        break;
+    case DT_BOOL:
+        *static_cast<bool*>(variable) = (bits & 0xFF) != 0;
+        break;
+    case DT_FLOAT:
+        std::memcpy(variable, &bits, sizeof bits);
+        break;
+    default:
+        break;
+    }
+}
+
+void UPlug::CopyValueFrom(const UPlug& source) {
+    // Plugs of different data types have members of different sizes; nothing is copied
+    // between them.
+    if (source.dataType != dataType || variable == nullptr || source.variable == nullptr ||
+        ((flags | source.flags) & UPF_MULTI_INPUT)) {
+        return;
+    }
+    switch (dataType) {
+    case DT_TEXT:
+        *static_cast<std::string*>(variable) = *static_cast<const std::string*>(source.variable);
+        break;
+    case DT_DOUBLE:
+        *static_cast<double*>(variable) = *static_cast<const double*>(source.variable);
+        break;
+    case DT_ENUM:
+    case DT_BOOL:
+    case DT_FLOAT:
+        StoreValueBits(source.ValueBits());
+        break;
+    default:
+        break;
+    }
+}
+
+UMidiBuffer* UPlug::MidiBuffer() const noexcept {
+    if (dataType != DT_MIDI || direction != DR_OUT || variable == nullptr) {
+        return nullptr;
+    }
+    return &static_cast<midi_output*>(variable)->Buffer();
+}
+
+void UPlug::BindInputArray(std::unique_ptr<BaseInputArray> array) {
+    inputArray_ = std::move(array);
+    variable = inputArray_.get();
+}
+
+UPlug* UPlug::LastProxy() noexcept {
+    UPlug* plug = this;
+    while (plug->proxy) {
+        plug = plug->proxy;
+    }
+    return plug;
+}
+
+int UPlug::Index() const noexcept {
+    for (int i = 0; i < owner->PlugCount(); ++i) {
+        if (owner->plug(i) == this) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void UPlug::QueueValueText(const std::string& text) {
+    delete pendingText_.exchange(new std::string(text), std::memory_order_acq_rel);
+}
+
+bool UPlug::TakeUnsentValue() noexcept {
+    std::unique_ptr<std::string> text(pendingText_.exchange(nullptr, std::memory_order_acq_rel));
+    if (!text) {
+        return false;
+    }
+    if (dataType == DT_TEXT && variable != nullptr) {
+        static_cast<std::string*>(variable)->swap(*text); // no allocation on the audio thread
+    } else {
+        SetValueText(*text);
+    }
+    return true;
+}

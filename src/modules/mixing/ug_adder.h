@@ -1,0 +1,31 @@
+#pragma once
+
+// Public API
+//   class ug_adder : public ug_base            // "Float Adder": 0 "Out", 1 "In" (any number)
+
+#include <vector>
+
+#include "engine/BaseInputArray.h"
+#include "engine/ug_base.h"
+
+/// Sums any number of audio connections. The engine puts one in front of an input that gets a
+/// second source, and voices are summed through one. Static connections are added up once per
+/// state change; only the running ones are read sample by sample.
+class ug_adder : public ug_base {
+public:
+    ug_base* Create() override { return new ug_adder; }
+    void ListInterface(InterfaceObjectArray& list) override;
+    void SetupBuffers() override;
+    void Open() override;
+    void OnPlugStateChange(std::uint32_t time, connector* c, state_type newState) noexcept override;
+
+private:
+    void ProcessStatic(int offset, int count) noexcept;
+    void ProcessRunning(int offset, int count) noexcept;
+
+    float* out_ = nullptr;
+    InputArray_Float* inputs_ = nullptr;
+    /// Indices of the running connections; reserved when the unit opens.
+    std::vector<int> running_;
+    float staticSum_ = 0.0f;
+};

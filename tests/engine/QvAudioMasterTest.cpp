@@ -1,0 +1,113 @@
+// The audio master: engine block length, sub-blocks, the run list and the notification ring.
+#include <gtest/gtest.h>
+
+#include "engine/EngineFixture.h"
+#include "platform/os/MessageSink.h"
+#include "shell/CQuorvelAppBase.h"
+
+namespace {
+
+TEST(QvAudioMasterBlockSize, DividesTheHostBlockNear96Samples) {
+    const std::pair<int, int> cases[] = {{64, 64}, {97, 97},  {200, 100}, {256, 128}, {441, 63},
+                                         {512, 128}, {1024, 128}, {96, 96}, {1, 1},   {0, 96}};
+    for (const auto& [host, block] : cases) {
+        EXPECT_EQ(QvAudioMaster::BlockSizeFor(host), block) << host;
+        if (host > 0) {
+            EXPECT_EQ(host % block, 0) << host;
+        }
+    }
+}
+
+class Master : public EngineFixture {
+protected:
+    Master() : EngineFixture(128) {}
+};
+
+TEST_F(Master, SubBlocksEndAtEveryMultipleOfTheBlockLength) {
+    auto& sink = Add<TestSink>(1);
+    sink.plug(0)->SetValueFromString("0");
+    Start();
+    master.Run(100);
+    master.Run(100);
+    master.Run(100);
+    EXPECT_EQ(sink.calls, (std::vector<std::pair<int, int>>{{0, 100}, {100, 28}, {0, 72}, {72, 56}, {0, 44}}));
+    EXPECT_EQ(master.Now(), 300u);
+    EXPECT_EQ(master.BlockStart(), 256u);
+}
+
+TEST_F(Master, AUnitWokenDuringASubBlockRunsInItOnlyWhenItLandsAfterTheCurrentUnit) {
+    struct Waker : TestSink {
+        ug_base* Create() override { return new Waker; }
+        void Process(int count) noexcept override {
+            if (target) target->Wake();
+            ug_base::Process(count);
+        }
+        ug_base* target = nullptr;
+    };
+    auto& waker = Add<Waker>(5);
+    auto& later = Add<TestSink>(4);  // lands after the waker
+    auto& earlier = Add<TestSink>(6); // lands ahead of it
+    for (ug_base* u : {static_cast<ug_base*>(&waker), static_cast<ug_base*>(&later), static_cast<ug_base*>(&earlier)})
+        u->plug(0)->SetValueFromString("0");
+    Start();
+    master.Run(32);
+    for (TestSink* s : {&later, &earlier}) {
+        s->SleepIfIdle(0, 0);
+        s->calls.clear();
+    }
+    waker.target = &later;
+    master.Run(32);
+    EXPECT_EQ(later.calls, (std::vector<std::pair<int, int>>{{32, 32}}));
+    EXPECT_EQ(later.clock, 64u);
+
+    earlier.SleepIfIdle(0, 0);
+    waker.target = &earlier;
+    master.Run(32);
+    EXPECT_TRUE(earlier.calls.empty()) << "it missed this sub-block";
+    EXPECT_EQ(earlier.clock, 96u) << "and starts with the next one";
+    master.Run(32);
+    EXPECT_EQ(earlier.calls, (std::vector<std::pair<int, int>>{{96, 32}}));
+}
+
+TEST_F(Master, NotificationsBeforeTheFirstBlockAreHandledAtOnceAfterAStopDropped) {
+    struct Listener : TestSink {
+        ug_base* Create() override { return new Listener; }
+        void HandleUINotify(int code, int value) noexcept override { heard.emplace_back(code, clock); }
+        std::vector<std::pair<int, std::uint32_t>> heard;
+    };
+    auto& unit = Add<Listener>(1);
+    unit.plug(0)->SetValueFromString("0");
+    unit.PostUINotify(7, 0);
+    EXPECT_EQ(unit.heard.size(), 1u);
+    Start();
+    master.Run(10);
+    for (int code = 0; code < QvAudioMaster::kRingSize - 1; ++code) master.PostNotify(&unit, code, 0);
+    master.PostNotify(&unit, 99, 0); // the ring is full: waits 50 ms, then drops it
+    EXPECT_EQ(master.DroppedNotifications(), 1u);
+    master.Run(10);
+    ASSERT_EQ(unit.heard.size(), 8u);
+    for (int code = 0; code < QvAudioMaster::kRingSize - 1; ++code) {
+        EXPECT_EQ(unit.heard[1 + code], (std::pair<int, std::uint32_t>{code, 10})) << "in order, at the block start";
+    }
+    master.SetRunning(false);
+    master.PostNotify(&unit, 5, 0);
+    master.Run(10);
+    EXPECT_EQ(unit.heard.size(), 8u);
+}
+
+TEST_F(Master, UnitReportsReachTheApplicationsMessageQueue) {
+    struct App : CQuorvelAppBase {
+        bool StartUp() override { return true; }
+        CQuorvelDocBase* Document() override { return nullptr; }
+    } app;
+    QvAudioMaster reporting(&app);
+    auto& unit = Add<TestSink>(1);
+    unit.master = &reporting;
+    unit.Report("out of range");
+    MessageSink::Current().Clear();
+    app.ShowQueuedMessages();
+    EXPECT_EQ(MessageSink::Current().Texts(), (std::vector<std::string>{"TestSink : out of range"}));
+    unit.master = &master;
+}
+
+} // namespace
