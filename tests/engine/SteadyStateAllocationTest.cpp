@@ -1,0 +1,124 @@
+// A running network allocates nothing per block: events, MIDI, state changes, adders and panel
+// notifications all work from memory reserved before the audio starts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "engine/EngineFixture.h"
+#include "engine/midi_input.h"
+#include "engine/midi_output.h"
+
+#if defined(__GNUC__) && !defined(__clang__)
+// The replacement below pairs malloc with free; g++ cannot see that through the inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+namespace {
+
+thread_local bool counting = false;
+long allocations = 0;
+
+} // namespace
+
+// Counts the allocations of the test's own thread while it runs blocks.
+void* operator new(std::size_t size) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+/// Alternates between a running and a static output every few blocks, wakes itself through a
+/// deferred call each block, and sends a note each block.
+class Busy : public TestSource {
+public:
+    ug_base* Create() override { return new Busy; }
+    void ListInterface(InterfaceObjectArray& list) override {
+        TestSource::ListInterface(list);
+        list.Add(midi, "MIDI", DR_OUT);
+    }
+    void Open() override {
+        TestSource::Open();
+        PostRunFunction(clock + 7, &Busy::Tick);
+    }
+    void Tick() {
+        if (++ticks % 3 == 0) {
+            SetRunning(1.0f);
+        } else {
+            SetStatic(static_cast<float>(ticks));
+        }
+        midi.Write(clock, UMidiMessage::Pack(0x90, ticks & 0x7F, 100));
+        plug(1)->WakeReceivers();
+        PostRunFunction(clock + 32, &Busy::Tick);
+    }
+
+    midi_output midi;
+    int ticks = 0;
+};
+
+/// Reads audio and MIDI the way modules do: MIDI through events at their sample.
+class Reader : public ug_base {
+public:
+    ug_base* Create() override { return new Reader; }
+    void ListInterface(InterfaceObjectArray& list) override {
+        list.Add(in, "In", DR_IN);
+        list.Add(midiIn, "MIDI", DR_IN);
+        list.Add(out, "Out", DR_OUT);
+    }
+    void Open() override {
+        ug_base::Open();
+        SetProcess(&Reader::Copy);
+    }
+    void Process(int count) noexcept override {
+        PostMidi(midiIn, -1, 0);
+        ug_base::Process(count);
+    }
+    void HandleEvent(ug_event* event) noexcept override {
+        notes += event->type == UET_MIDI;
+        ug_base::HandleEvent(event);
+    }
+    void Copy(int offset, int count) noexcept {
+        for (int i = 0; i < count; ++i) out[offset + i] = in[offset + i] * 0.5f;
+    }
+
+    float* in = nullptr;
+    float* out = nullptr;
+    midi_input midiIn;
+    int notes = 0;
+};
+
+using SteadyState = EngineFixture;
+
+TEST_F(SteadyState, RunningANetworkAllocatesNothing) {
+    Busy* sources[3];
+    for (auto*& source : sources) source = &Add<Busy>(10);
+    auto& reader = Add<Reader>(5);
+    for (Busy* source : sources) {
+        ASSERT_TRUE(ug_base::Connect(source->plug(0), reader.plug(0)));
+        ASSERT_TRUE(ug_base::Connect(source->plug(1), reader.plug(1)));
+    }
+    reader.plug(0)->LastProxy()->owner->sortOrder = 8;
+    reader.plug(1)->LastProxy()->owner->sortOrder = 8;
+    Start();
+    for (int block = 0; block < 10; ++block) master.Run(64);
+
+    counting = true;
+    for (int block = 0; block < 4000; ++block) {
+        if (block % 50 == 0) {
+            counting = false; // the panel's side of a notification may allocate; the audio side may not
+            reader.plug(0)->SetValueFromString("1");
+            counting = true;
+        }
+        master.Run(block % 2 ? 64 : 37);
+    }
+    counting = false;
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(master.EventPool().FallbackAllocations(), 0u);
+    EXPECT_GT(reader.notes, 3 * 3000) << "the network did run";
+}
+
+} // namespace
