@@ -1,6 +1,7 @@
 #include "engine/QvAudioMaster.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/EngineBlock.h"
 #include "engine/ug_base.h"
@@ -53,7 +54,13 @@ void QvAudioMaster::StartMaster(ug_base* root) {
 
 void QvAudioMaster::Run(int sampleFrames) noexcept {
     if (attention_.exchange(false, std::memory_order_acq_rel)) {
+        if (stopping_.load(std::memory_order_acquire)) {
+            SetRunning(false);
+        }
         DrainMessageRing();
+    }
+    if (!Running()) {
+        return;
     }
     const auto blockLength = static_cast<std::uint32_t>(EngineBlock::Length());
     hostStart_ = now_;
@@ -164,6 +171,30 @@ void QvAudioMaster::RemoveUnit(ug_base* unit) noexcept {
 void QvAudioMaster::RequestStop() noexcept {
     stopping_.store(true, std::memory_order_release);
     attention_.store(true, std::memory_order_release);
+}
+
+const VstTimeInfo* QvAudioMaster::GetTimeInfo(int flags) noexcept {
+    const VstTimeInfo* host =
+        application_ ? application_->HostTimeInfo(flags | kVstPpqPosValid | kVstBarsValid) : nullptr;
+    if (!host) {
+        return nullptr;
+    }
+    timeInfo_ = *host;
+    // The host speaks of the start of its block; modules ask during a later engine block.
+    const std::uint32_t gap = blockStart_ - hostStart_;
+    const double clocksPerSample = timeInfo_.tempo * 24.0 / (timeInfo_.sampleRate * 60.0);
+    const double position = timeInfo_.ppqPos * 24.0 + gap * clocksPerSample;
+    timeInfo_.samplePos += gap;
+    if (flags & kVstPpqPosValid) {
+        timeInfo_.ppqPos = position / 24.0;
+        if (flags & kVstBarsValid) {
+            timeInfo_.barStartPos = std::floor(timeInfo_.ppqPos);
+        }
+        timeInfo_.samplesToNextClock =
+            clocksPerSample > 0 ? static_cast<VstInt32>((std::floor(position) - position) / clocksPerSample) : 0;
+        timeInfo_.flags |= kVstPpqPosValid;
+    }
+    return &timeInfo_;
 }
 
 void QvAudioMaster::ReportText(const std::string& text) noexcept {

@@ -18,6 +18,7 @@
 //       ug_base* RunList() const noexcept; ug_base* Current() const noexcept;
 //       UEventPool& EventPool() noexcept;
 //       std::uint64_t DroppedNotifications() const noexcept;
+//       const VstTimeInfo* GetTimeInfo(int flags) noexcept;     // audio thread; null: none
 
 #include <atomic>
 #include <cstdint>
@@ -25,9 +26,12 @@
 
 #include "engine/EventProcessor.h"
 #include "engine/UEventPool.h"
+#include "platform/vst2/Vst2.h"
 
 class CQuorvelAppBase;
 class ug_base;
+class ug_vst_in;
+class ug_vst_out;
 
 /// Drives the units of one engine: it advances the engine's sample clock by the host's frame
 /// count, cutting each host block into sub-blocks that never cross an engine block boundary,
@@ -50,6 +54,9 @@ public:
     void SetRunning(bool running) noexcept { running_.store(running, std::memory_order_release); }
     bool Running() const noexcept { return running_.load(std::memory_order_acquire); }
 
+    /// Advances the engine by the host's frame count. A stop that was requested is taken up
+    /// here: the master stops running and processes nothing more, which is how whoever waits
+    /// for the stop learns that the audio side has let go.
     void Run(int sampleFrames) noexcept;
 
     /// Hands a notification from the user-interface thread to a unit: it is handled on the audio
@@ -61,6 +68,9 @@ public:
     void RemoveUnit(ug_base* unit) noexcept;
 
     void RequestStop() noexcept;
+    /// The host's time information as of the current engine block, for modules that follow
+    /// the host's tempo and position; null when the host gives none.
+    const VstTimeInfo* GetTimeInfo(int flags) noexcept;
     /// Queues an error text for the user interface; the audio thread never shows it itself.
     void ReportText(const std::string& text) noexcept;
 
@@ -74,6 +84,13 @@ public:
     std::uint64_t DroppedNotifications() const noexcept {
         return droppedNotifications_.load(std::memory_order_relaxed);
     }
+
+    /// The patch's host modules, registered by themselves while they are open; the plug-in
+    /// hands them the host's buffers and MIDI at each block.
+    ug_vst_in* vstIn = nullptr;
+    ug_vst_out* vstOut = nullptr;
+    /// Whether the host block being run replaces the output buffers or adds to them.
+    bool replacing = true;
 
 private:
     struct RingEntry {
@@ -100,5 +117,6 @@ private:
     ug_base* current_ = nullptr;
     CQuorvelAppBase* application_;
     UEventPool pool_;
+    VstTimeInfo timeInfo_{};
     std::atomic<std::uint64_t> droppedNotifications_{0};
 };

@@ -12,27 +12,23 @@
 #include "engine/ug_base.h"
 #include "engine/ug_container.h"
 
-namespace {
-
-int UPlugFlagsOf(const InterfaceObject& description) {
-    int flags = 0;
-    if ((description.flags & IO_NOT_POLYPHONIC) == 0) flags |= UPF_POLYPHONIC_INPUT;
-    if (description.flags & IO_MULTI_INPUT) flags |= UPF_MULTI_INPUT;
-    return flags;
-}
-
-} // namespace
-
 UPlug::UPlug(ug_base* owner, const InterfaceObject& description)
     : bufferPtrMember(description.bufferPointer),
       owner(owner),
       variable(description.variable),
       direction(description.direction),
       dataType(description.dataType),
-      flags(UPlugFlagsOf(description)) {}
+      flags(FlagsOf(description)) {}
 
 UPlug::UPlug(ug_base* owner, int direction, int dataType, int flags)
     : owner(owner), direction(direction), dataType(dataType), flags(flags) {}
+
+int UPlug::FlagsOf(const InterfaceObject& description) noexcept {
+    int flags = 0;
+    if ((description.flags & IO_NOT_POLYPHONIC) == 0) flags |= UPF_POLYPHONIC_INPUT;
+    if (description.flags & IO_MULTI_INPUT) flags |= UPF_MULTI_INPUT;
+    return flags;
+}
 
 UPlug::~UPlug() {
     // Each connector takes itself out of this plug's list (and its partner's) when deleted.

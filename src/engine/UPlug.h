@@ -6,6 +6,7 @@
 //   class UPlug
 //       UPlug(ug_base* owner, const InterfaceObject& description);   // bound to its member
 //       UPlug(ug_base* owner, int direction, int dataType, int flags); // no member
+//       static int FlagsOf(const InterfaceObject& description) noexcept;
 //       virtual ~UPlug();                                  // deletes its connectors
 //       void TransmitState(std::uint32_t time, state_type state) noexcept;
 //       void WakeReceivers() noexcept;
@@ -59,6 +60,8 @@ public:
     UPlug(ug_base* owner, const InterfaceObject& description);
     UPlug(ug_base* owner, int direction, int dataType, int flags);
     UPlug(const UPlug&) = delete;
+    /// The plug flags a description calls for.
+    static int FlagsOf(const InterfaceObject& description) noexcept;
     UPlug& operator=(const UPlug&) = delete;
     virtual ~UPlug();
 

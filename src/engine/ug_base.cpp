@@ -7,9 +7,9 @@
 #include <typeinfo>
 
 #include "document/model/CUG.h"
-#include "document/registry/ModuleRegistry.h"
 #include "engine/CUGLookupList.h"
 #include "engine/EngineBlock.h"
+#include "engine/EngineBuilder.h"
 #include "engine/QvAudioMaster.h"
 #include "engine/SplitAtEvents.h"
 #include "engine/connector.h"
@@ -301,20 +301,16 @@ bool ug_base::InsertAdder(UPlug*& from, UPlug* to) {
     const char* typeName = oldFrom->dataType == DT_AUDIO ? "Float Adder"
                            : oldFrom->dataType == DT_MIDI ? "MIDI Adder2"
                                                           : nullptr;
-    const ModuleRegistry* registry = ModuleRegistry::Current();
     ug_container* owningContainer = to->owner->container;
-    if (!typeName || !registry || !owningContainer) {
+    if (!typeName || !owningContainer) {
         return false;
     }
-    const Module_Info* type = registry->EntryByNumber(registry->FindNumberByName(typeName));
-    if (!type || !type->unitFactory) {
+    ug_base* adder = EngineBuilder::CreateUnitByName(typeName, to->owner->master);
+    if (!adder) {
         return false;
     }
     delete existing;
-    ug_base* adder = type->unitFactory();
-    adder->master = to->owner->master;
     owningContainer->AddUnit(owningContainer->LastVoice(), adder);
-    adder->CreatePlugs();
     adder->SetupBuffers();
     Connect(from, adder->plug(1));
     Connect(oldFrom, adder->plug(1));

@@ -1,25 +1,32 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 class CContainer;
 class CQuorvelDocBase;
+class QvEngine;
+struct VstTimeInfo;
 
 /// The hub of one plug-in instance (or of the editing application): it owns the loaded patch,
 /// starts and stops the engine built from it, and holds what the engine and the user interface
 /// share.
 class CQuorvelAppBase {
 public:
-    virtual ~CQuorvelAppBase() = default;
+    CQuorvelAppBase();
+    virtual ~CQuorvelAppBase();
 
     /// Stores the rate the engine is built for.
     virtual void SetSampleRate(float rate);
     /// Prepares the process-wide services and loads the patch; true on success.
     virtual bool StartUp() = 0;
     virtual CQuorvelDocBase* Document() = 0;
+
+    /// The host's time information (audio thread); null when there is no host or it gives none.
+    virtual const VstTimeInfo* HostTimeInfo(int flags) noexcept { return nullptr; }
 
     /// Keeps an error text from the audio thread until the user-interface thread shows it: the
     /// audio thread must not wait for anyone to read a message.
@@ -29,6 +36,9 @@ public:
 
     /// The rate last passed by the shell, shared by every engine in the process.
     static float GlobalSampleRate() { return globalSampleRate.load(std::memory_order_relaxed); }
+
+    /// The running engine, or null.
+    std::unique_ptr<QvEngine> engine;
 
 protected:
     /// The container the current engine was built from, or null.

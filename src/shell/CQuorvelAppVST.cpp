@@ -5,11 +5,13 @@
 #include "document/archive/Archive.h"
 #include "document/model/ModuleTypes.h"
 #include "document/registry/ModuleRegistry.h"
+#include "engine/QvEngine.h"
 #include "platform/os/Files.h"
 #include "platform/os/LibraryPath.h"
 #include "platform/os/MessageSink.h"
 #include "platform/os/SystemClock.h"
 #include "shell/PatchPayload.h"
+#include "shell/QvVst.h"
 
 namespace {
 
@@ -130,6 +132,20 @@ void CQuorvelAppVST::WireHostModules() {
 void CQuorvelAppVST::StartEngine(CContainer* root, int blockSize) {
     StopEngine();
     engineRoot = root;
+    if (root == nullptr) return;
+    QvAudioMaster::SetBlockSize(blockSize);
+    engine = QvEngine::BuildEngine(*root, this);
+    if (engine) engine->Start();
 }
 
-void CQuorvelAppVST::StopEngine() {}
+void CQuorvelAppVST::StopEngine() {
+    if (engine) {
+        engine->RootUnit().Close();
+        engine.reset();
+    }
+    ShowQueuedMessages();
+}
+
+const VstTimeInfo* CQuorvelAppVST::HostTimeInfo(int flags) noexcept {
+    return plugin ? plugin->getTimeInfo(flags) : nullptr;
+}

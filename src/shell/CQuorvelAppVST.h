@@ -22,6 +22,7 @@ public:
     /// Start-up around a patch that is already in memory instead of one read from disk.
     bool StartUp(std::unique_ptr<CQuorvelDocVST> document);
     CQuorvelDocBase* Document() override { return document.get(); }
+    const VstTimeInfo* HostTimeInfo(int flags) noexcept override;
 
     /// Replaces the document with the patch found for the library at `libraryPath`; true when a
     /// root container was read.
@@ -29,8 +30,10 @@ public:
     /// Connects the patch container's visible audio and MIDI plugs to new "VST Output" and "VST
     /// Input" modules in the root, through which the engine meets the host.
     void WireHostModules();
-    /// Stops any running engine and builds a new one from `root`.
+    /// Stops any running engine and builds a new one from `root` for host blocks of
+    /// `blockSize`; without a patch, or when building fails, no engine runs.
     void StartEngine(CContainer* root, int blockSize);
+    /// Closes and destroys the engine, then shows what it reported meanwhile.
     void StopEngine();
     void DeleteDocument() { document.reset(); }
 

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "document/model/CContainer.h"
+#include "engine/QvEngine.h"
+#include "engine/ug_vst_in.h"
+#include "engine/ug_vst_out.h"
 #include "platform/os/SystemClock.h"
 
 namespace {
@@ -29,7 +32,9 @@ void CopyCut(char* destination, const std::string& text, std::size_t maxChars) {
 QvVst::QvVst(audioMasterCallback callback, bool& failed) : QvVst(callback, failed, nullptr) {}
 
 QvVst::QvVst(audioMasterCallback callback, bool& failed, std::unique_ptr<CQuorvelDocVST> document)
-    : AudioEffectX(callback, 16, 0) {
+    : AudioEffectX(callback, 16, 0),
+      midiOutEvents(UMidiBuffer::kCapacity),
+      midiOutBlock((sizeof(VstEvents) + UMidiBuffer::kCapacity * sizeof(VstEvent*)) / sizeof(VstIntPtr) + 1) {
     app.plugin = this;
     programsAreChunks(true);
     Construct(failed, std::move(document));
@@ -90,11 +95,75 @@ void QvVst::RunBlock(float** inputs, float** outputs, std::int32_t frames) noexc
     // they read `inProcess`: whichever side comes second sees the other, so a block can never
     // run on an engine that is being torn down.
     inProcess.store(true);
-    if (resumed.load()) {
-        // Without an engine nothing runs and the host's buffers are left as they are.
+    QvEngine* engine = resumed.load() ? app.engine.get() : nullptr;
+    if (engine && frames > 0) {
+        QvAudioMaster& master = engine->Master();
+        master.replacing = replacing.load(std::memory_order_relaxed);
+        if (master.vstOut) master.vstOut->SetHostBuffers(outputs);
+        if (master.vstIn) master.vstIn->SetHostBuffers(inputs);
+        ReceiveHostMidi(master);
+        master.Run(frames);
         pendingEvents.store(nullptr, std::memory_order_relaxed);
+        SendMidiToHost(master, frames);
+        if (!master.Running()) Silence(outputs, frames);
+    } else {
+        // No engine (none was built, or the host runs blocks while suspended): silence.
+        pendingEvents.store(nullptr, std::memory_order_relaxed);
+        Silence(outputs, frames);
     }
     inProcess.store(false);
+}
+
+void QvVst::Silence(float** outputs, std::int32_t frames) const noexcept {
+    if (!replacing.load(std::memory_order_relaxed) || outputs == nullptr || frames <= 0) return;
+    for (int i = 0; i < cEffect.numOutputs; ++i) {
+        if (outputs[i]) std::fill_n(outputs[i], frames, 0.0f);
+    }
+}
+
+void QvVst::ReceiveHostMidi(QvAudioMaster& master) noexcept {
+    VstEvents* events = pendingEvents.load(std::memory_order_acquire);
+    if (events == nullptr || master.vstIn == nullptr) return;
+    for (int i = 0; i < events->numEvents; ++i) {
+        VstEvent* event = events->events[i];
+        if (event == nullptr || event->type != kVstMidiType) continue;
+        auto* midi = reinterpret_cast<VstMidiEvent*>(event);
+        midi->deltaFrames = std::max(midi->deltaFrames, 0);
+        master.vstIn->WriteHostMidi(midi->deltaFrames,
+                                    UMidiMessage::Pack(midi->midiData[0], midi->midiData[1], midi->midiData[2]));
+    }
+    master.vstIn->HostMidiWritten();
+}
+
+void QvVst::SendMidiToHost(QvAudioMaster& master, std::int32_t frames) noexcept {
+    if (master.vstOut == nullptr) return;
+    midi_input& sent = master.vstOut->MidiIn();
+    if (sent.Empty()) return;
+    auto* block = reinterpret_cast<VstEvents*>(midiOutBlock.data());
+    const std::uint32_t blockStart = master.vstOut->clock - static_cast<std::uint32_t>(frames);
+    int count = 0;
+    // Messages stamped for later blocks stay in the buffer until their block comes.
+    while (const UMidiMessage* next = sent.Peek()) {
+        const auto offset = static_cast<std::int32_t>(next->time - blockStart);
+        if (offset >= frames || count == static_cast<int>(midiOutEvents.size())) break;
+        const UMidiMessage message = sent.Read();
+        VstMidiEvent& event = midiOutEvents[static_cast<std::size_t>(count)];
+        event = VstMidiEvent{};
+        event.type = kVstMidiType;
+        event.byteSize = 24; // the record after type and byteSize
+        event.deltaFrames = std::max(offset, 0);
+        const int status = message.Status();
+        event.midiData[0] = static_cast<unsigned char>(status);
+        event.midiData[1] = static_cast<unsigned char>(message.Data1());
+        // Program change and channel pressure have one data byte; hosts expect 0xFF after it.
+        const bool oneDataByte = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0;
+        event.midiData[2] = oneDataByte ? 0xFF : static_cast<unsigned char>(message.Data2());
+        block->events[count++] = reinterpret_cast<VstEvent*>(&event);
+    }
+    if (count == 0) return;
+    block->numEvents = count;
+    block->reserved = 0;
+    sendVstEventsToHost(block);
 }
 
 std::int32_t QvVst::processEvents(VstEvents* events) noexcept {

@@ -1,11 +1,13 @@
 #pragma once
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "platform/vst2/AudioEffectX.h"
 #include "shell/CQuorvelAppVST.h"
 
 class CContainer;
+class QvAudioMaster;
 
 /// The plug-in object a host talks to: it reports what the loaded patch is (pins, programs,
 /// flags, ID) and turns every host call into work on the patch and its engine.
@@ -44,11 +46,20 @@ public:
 private:
     void Construct(bool& failed, std::unique_ptr<CQuorvelDocVST> document);
     void RunBlock(float** inputs, float** outputs, std::int32_t frames) noexcept;
+    /// Puts the host's MIDI events of this block into the patch's host input.
+    void ReceiveHostMidi(QvAudioMaster& master) noexcept;
+    /// Hands the host the MIDI the patch sent during the block of `frames` samples just run.
+    void SendMidiToHost(QvAudioMaster& master, std::int32_t frames) noexcept;
+    void Silence(float** outputs, std::int32_t frames) const noexcept;
     /// Clears `resumed` and waits for an audio call already running to finish.
     void StopAudioCalls() noexcept;
     const CPlug2* MidiPlug(int direction) const;
 
     std::atomic<VstEvents*> pendingEvents{nullptr};
+    /// Outgoing MIDI, reserved for as many messages as the patch can hold back, so that no
+    /// block allocates: the events, and a VstEvents block with room for a pointer to each.
+    std::vector<VstMidiEvent> midiOutEvents;
+    std::vector<VstIntPtr> midiOutBlock;
     std::atomic<bool> resumed{false};
     std::atomic<bool> inProcess{false};
     std::atomic<bool> replacing{true};

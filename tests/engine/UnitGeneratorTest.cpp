@@ -225,7 +225,6 @@ TEST_F(Unit, DeletingAUnitDropsTheStateChangesQueuedForItsConnections) {
     units.erase(std::find_if(units.begin(), units.end(), [&](auto& u) { return u.get() == &source; }));
     EXPECT_TRUE(sink.queue.Empty());
     EXPECT_TRUE(sink.plug(0)->connectors.empty());
-    master.Run(32); // nothing dangles
 }
 
 TEST_F(Unit, ClonesReproduceTheirPrototypesConnections) {

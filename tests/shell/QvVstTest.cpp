@@ -215,22 +215,25 @@ TEST(QvVst, ResumeAsksForMidiOnlyWhenThePatchHasAMidiInput) {
     }
 }
 
-TEST(QvVst, BlocksWithoutAnEngineLeaveTheHostBuffersAlone) {
+TEST(QvVst, BlocksWithoutAnEngineAreSilent) {
     HostRecorder host;
     PatchFixture fixture;
     Plugin plugin(fixture);
     float left[64], right[64];
-    std::fill(std::begin(left), std::end(left), 0.25f);
-    std::fill(std::begin(right), std::end(right), -0.5f);
     float* outputs[] = {left, right};
-    float* inputs[] = {left, right};
-    for (const int resumed : {0, 1}) {
-        plugin.Dispatch(effMainsChanged, 0, resumed);
-        plugin.effect->processReplacing(plugin.effect, inputs, outputs, 64);
-        plugin.effect->process(plugin.effect, inputs, outputs, 64);
-        EXPECT_TRUE(std::all_of(std::begin(left), std::end(left), [](float x) { return x == 0.25f; }));
-        EXPECT_TRUE(std::all_of(std::begin(right), std::end(right), [](float x) { return x == -0.5f; }));
-    }
+    auto fill = [&] {
+        std::fill(std::begin(left), std::end(left), 0.25f);
+        std::fill(std::begin(right), std::end(right), -0.5f);
+    };
+    // Before resume there is no engine: a replacing host gets silence, an accumulating one
+    // keeps what its buffers hold.
+    fill();
+    plugin.effect->processReplacing(plugin.effect, outputs, outputs, 64);
+    EXPECT_TRUE(std::all_of(std::begin(left), std::end(left), [](float x) { return x == 0.0f; }));
+    EXPECT_TRUE(std::all_of(std::begin(right), std::end(right), [](float x) { return x == 0.0f; }));
+    fill();
+    plugin.effect->process(plugin.effect, outputs, outputs, 64);
+    EXPECT_TRUE(std::all_of(std::begin(left), std::end(left), [](float x) { return x == 0.25f; }));
 }
 
 // suspend and resume must wait for a block in flight and never deadlock against a host that

@@ -297,3 +297,26 @@ void CContainer::ValidateConnections() {
 void CContainer::AfterLoad() {
     for (auto child = children.rbegin(); child != children.rend(); ++child) (*child)->AfterLoad();
 }
+
+void CContainer::ForgetUnits() {
+    unit = nullptr;
+    for (const auto& child : children) {
+        if (auto* container = dynamic_cast<CContainer*>(child.get())) {
+            container->ForgetUnits();
+        } else if (auto* module = dynamic_cast<CUG*>(child.get())) {
+            module->unit = nullptr;
+        }
+    }
+}
+
+void CContainer::HighlightConnections(const CUG& a, const CUG& b) {
+    for (const auto& child : children) {
+        auto* line = dynamic_cast<CLine2*>(child.get());
+        if (!line || !line->fromPlug || !line->toPlug) continue;
+        const CUG* from = line->fromPlug->owner;
+        const CUG* to = line->toPlug->owner;
+        if ((from == &a && to == &b) || (from == &b && to == &a)) {
+            line->SetHighlight(CLine2::kHighlightRed);
+        }
+    }
+}

@@ -58,6 +58,11 @@ public:
     /// plugs are linked in pairs; then does the same inside child containers. A patch that fails
     /// is refused rather than left with pointers that could dangle.
     void ValidateConnections();
+    /// Forgets the engine units of this container and of everything inside it (the engine is
+    /// going away).
+    void ForgetUnits();
+    /// Marks in red the connections between two children of this container.
+    void HighlightConnections(const CUG& a, const CUG& b);
     /// Runs the after-load operation of every child, last child first.
     void AfterLoad() override;
 

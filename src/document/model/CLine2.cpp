@@ -20,3 +20,9 @@ CPlug2* CLine2::OtherEnd(const CPlug2& plug) const {
     if (toPlug == &plug) return fromPlug;
     return nullptr;
 }
+
+void CLine2::SetHighlight(int state) {
+    if (state == highlight) return;
+    highlight = state;
+    Notify(NC_RECTANGLE_CHANGED);
+}

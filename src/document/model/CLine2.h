@@ -18,5 +18,9 @@ public:
     CPlug2* fromPlug = nullptr;
     /// The driven end (normally an input).
     CPlug2* toPlug = nullptr;
+    /// How the connection is drawn: kHighlightRed marks one that closes a feedback loop.
+    static constexpr int kHighlightRed = 1;
     int highlight = 0;
+    /// Changes the display state and tells the observers.
+    void SetHighlight(int state);
 };

@@ -6,6 +6,8 @@
 #include "document/model/CDocOb.h"
 #include "document/model/CPlug2.h"
 
+class ug_base;
+
 /// A module of the patch: a titled object with plugs, living in a container.
 class CUG : public CDocOb {
 public:
@@ -40,5 +42,7 @@ public:
     std::vector<std::unique_ptr<CPlug2>> plugs;
     std::string title;
     bool mute = false;
+    /// The engine unit built from this module while an engine exists, else null. Not stored.
+    ug_base* unit = nullptr;
     ArchiveRect structureRect{0, 0, 20, 20};
 };

@@ -4,6 +4,8 @@
 
 #include "engine/ug_container.h"
 #include "engine/ug_io_mod.h"
+#include "engine/ug_vst_in.h"
+#include "engine/ug_vst_out.h"
 #include "modules/midi/ug_adder_midi.h"
 #include "modules/mixing/ug_adder.h"
 
@@ -115,8 +117,8 @@ const BuiltInRow rows[] = {
     /*  91 */ {"MIDI Automator Output", 0x8, "CUG", nullptr},  // ug_midi_automator_out
     /*  92 */ {"MIDI Filter", 0x100, "CUG", nullptr},  // ug_midi_filter
     /*  93 */ {"Step Counter", 0x100, "CUG", nullptr},  // ug_logic_counter
-    /*  94 */ {"VST Input", 0x8, "CUG", nullptr},  // ug_vst_in
-    /*  95 */ {"VST Output", 0x8, "CUG", nullptr},  // ug_vst_out
+    /*  94 */ {"VST Input", 0x8, "CUG", &UnitFactory<ug_vst_in>},  // ug_vst_in
+    /*  95 */ {"VST Output", 0x8, "CUG", &UnitFactory<ug_vst_out>},  // ug_vst_out
     /*  96 */ {"Multistage Env", 0x180, "Ctl_Env_Edit", nullptr},  // ug_envelope_ms
     /*  97 */ {"Tabbed Box", 0x80, "CTabBox", nullptr},  // no unit
     /*  98 */ {"Comparator", 0x100, "CUG", nullptr},  // ug_comparator

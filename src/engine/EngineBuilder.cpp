@@ -1,0 +1,199 @@
+#include "engine/EngineBuilder.h"
+
+#include "document/model/CContainer.h"
+#include "document/model/CLine2.h"
+#include "document/registry/ModuleRegistry.h"
+#include "engine/ProcessingOrder.h"
+#include "engine/QvAudioMaster.h"
+#include "engine/connector.h"
+#include "engine/ug_base.h"
+#include "engine/ug_container.h"
+
+namespace {
+
+/// A container that directly holds a note source plays voices of its own; any other container
+/// is merged into its parent.
+bool HoldsNoteSource(const CContainer& container) {
+    for (const auto& child : container.children) {
+        if (child->moduleType && (child->moduleType->flags & MTF_NOTE_SOURCE)) return true;
+    }
+    return false;
+}
+
+/// The type of modules whose external library was missing when the patch was read.
+constexpr const char* kMissingPluginKey = "BI113";
+
+/// Lets `to` take the source of `from`'s first connection: the connection goes, and every
+/// connection of `to` is made again from that source instead.
+void Bypass(UPlug* from, UPlug* to) {
+    connector* first = from->connectors.front();
+    to->proxy = first->from;
+    delete first;
+    ug_base::Reroute(to);
+}
+
+} // namespace
+
+std::unique_ptr<ug_container> EngineBuilder::CreateRoot(CContainer& root) {
+    ug_base* unit = CreateUG(root);
+    auto* container = dynamic_cast<ug_container*>(unit);
+    if (!container) {
+        delete unit;
+        return nullptr;
+    }
+    return std::unique_ptr<ug_container>(container);
+}
+
+ug_base* EngineBuilder::CreateUnitByName(const std::string& typeName, QvAudioMaster* master) {
+    const ModuleRegistry* registry = ModuleRegistry::Current();
+    const Module_Info* type =
+        registry ? registry->EntryByNumber(registry->FindNumberByName(typeName)) : nullptr;
+    if (!type || !type->unitFactory) return nullptr;
+    ug_base* unit = type->unitFactory();
+    unit->master = master;
+    unit->CreatePlugs();
+    return unit;
+}
+
+ug_base* EngineBuilder::CreateUG(CUG& module) {
+    ug_base* unit = CreateUnit(module);
+    auto* container = dynamic_cast<CContainer*>(&module);
+    auto* containerUnit = dynamic_cast<ug_container*>(unit);
+    if (container && containerUnit) {
+        BuildContents(*container, *containerUnit);
+    }
+    return unit;
+}
+
+ug_base* EngineBuilder::CreateUnit(CUG& module) {
+    const Module_Info* type = module.moduleType;
+    if (module.mute || !type || !type->unitFactory || type->Key() == kMissingPluginKey) {
+        return nullptr;
+    }
+    ug_base* unit = type->unitFactory();
+    unit->master = &master_;
+    InterfaceObjectArray list;
+    unit->ListInterface(list);
+    const auto& descriptions = list.Items();
+    for (const auto& plug : module.plugs) {
+        if (plug->plugId >= descriptions.size()) {
+            continue; // a plug the type does not have (damaged file): no unit plug
+        }
+        const InterfaceObject& description = descriptions[plug->plugId];
+        std::unique_ptr<UPlug> unitPlug;
+        if ((description.flags & (IO_AUTODUPLICATE | IO_FROM_DOCUMENT_PLUG)) == 0) {
+            unitPlug = std::make_unique<UPlug>(unit, description);
+        } else {
+            const CPlug2* linked = plug->LinkedPlug();
+            const bool unusedSpare = (description.flags & IO_AUTODUPLICATE) && plug->lines.empty() &&
+                                     (!linked || linked->lines.empty());
+            if (unusedSpare) continue;
+            unitPlug = std::make_unique<UPlug>(unit, plug->Direction(), plug->DataType(),
+                                               UPlug::FlagsOf(description) & ~UPF_MULTI_INPUT);
+        }
+        unitPlugs_[plug.get()] = unit->AddPlug(std::move(unitPlug));
+    }
+    unit->documentModule = &module;
+    unit->SetupBuffers();
+    module.unit = unit;
+    return unit;
+}
+
+void EngineBuilder::BuildContents(CContainer& container, ug_container& target) {
+    std::vector<CUG*> built;
+    for (const auto& child : container.children) {
+        auto* module = dynamic_cast<CUG*>(child.get());
+        if (!module) continue; // connections and panel objects
+        auto* sub = dynamic_cast<CContainer*>(module);
+        ug_base* unit;
+        if (sub && !HoldsNoteSource(*sub)) {
+            unit = CreateUnit(*sub);
+            if (!unit) continue;
+            target.AddUnit(target.LastVoice(), unit);
+            BuildContents(*sub, target); // merged into the parent's voices
+        } else {
+            unit = CreateUG(*module);
+            if (!unit) continue;
+            target.AddUnit(target.LastVoice(), unit);
+            if (module->moduleType->flags & MTF_IO_MOD) {
+                // The inner ends of the container's plugs meet their outer ends.
+                for (const auto& plug : module->plugs) {
+                    UPlug* inner = UnitPlug(plug.get());
+                    UPlug* outer = UnitPlug(plug->LinkedPlug());
+                    if (inner && outer) {
+                        inner->linkedPlug = outer;
+                        outer->linkedPlug = inner;
+                    }
+                }
+            }
+        }
+        unit->patchOwner = container.unit;
+        ApplyStoredValues(*module);
+        built.push_back(module);
+    }
+    for (const CUG* module : built) {
+        ConnectOutputs(*module);
+    }
+}
+
+void EngineBuilder::ApplyStoredValues(const CUG& module) {
+    for (const auto& plug : module.plugs) {
+        UPlug* unitPlug = UnitPlug(plug.get());
+        if (!unitPlug) continue;
+        const int direction = plug->Direction();
+        const bool unconnectedInput =
+            (direction == DR_IN || direction == DR_PARAMETER) && plug->lines.empty();
+        const bool valueOutput =
+            direction == DR_OUT && (plug->Description().flags & IO_COPIES_DRIVEN_VALUE);
+        if (unconnectedInput || valueOutput) {
+            unitPlug->SetValueFromString(plug->valueText);
+        }
+    }
+}
+
+void EngineBuilder::ConnectOutputs(const CUG& module) {
+    for (const auto& plug : module.plugs) {
+        if (plug->Direction() != DR_OUT) continue;
+        for (const CLine2* line : plug->lines) {
+            const CPlug2* far = line->OtherEnd(*plug);
+            if (!far || far->Direction() == DR_OUT) continue;
+            UPlug* from = UnitPlug(plug.get());
+            UPlug* to = UnitPlug(far);
+            const CPlug2* farLinked = far->LinkedPlug();
+            if (from && to && (!farLinked || !farLinked->lines.empty())) {
+                ug_base::Connect(from, to);
+            }
+        }
+    }
+}
+
+void EngineBuilder::FinishEngine(ug_container& root) {
+    RemoveBoundaries(root);
+    ProcessingOrder::Sort(root);
+}
+
+void EngineBuilder::RemoveBoundaries(ug_container& container) {
+    for (const auto& voice : container.voices) {
+        for (const auto& unit : voice->units) {
+            if (auto* nested = dynamic_cast<ug_container*>(unit.get())) {
+                RemoveBoundaries(*nested);
+            }
+        }
+    }
+    // Which units play voices is decided here, once the nested containers are done.
+    for (int i = container.PlugCount() - 1; i >= 0; --i) {
+        UPlug* outer = container.plug(i);
+        UPlug* inner = outer->linkedPlug;
+        if (!inner || outer->connectors.empty() || inner->connectors.empty()) continue;
+        if (outer->direction == DR_OUT) {
+            Bypass(inner, outer); // receivers outside now read the source inside
+        } else if (outer->direction == DR_IN) {
+            Bypass(outer, inner); // receivers inside now read the source outside
+        }
+    }
+}
+
+UPlug* EngineBuilder::UnitPlug(const CPlug2* plug) const {
+    const auto found = unitPlugs_.find(plug);
+    return found == unitPlugs_.end() ? nullptr : found->second;
+}
