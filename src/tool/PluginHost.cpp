@@ -1,5 +1,7 @@
 #include "tool/PluginHost.h"
 
+#include <cmath>
+
 namespace {
 // The plug-in calls back from inside its entry point, before it has a record to carry our
 // pointer; this names the host being created on this thread until then.
@@ -56,15 +58,42 @@ VstIntPtr PluginHost::Callback(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                float opt) {
     PluginHost* host = effect != nullptr && effect->resvd1 != 0 ? reinterpret_cast<PluginHost*>(effect->resvd1)
                                                                 : hostInCreation;
-    return host != nullptr ? host->Answer(opcode) : (opcode == audioMasterVersion ? kHostVstVersion : 0);
+    return host != nullptr ? host->Answer(opcode, ptr) : (opcode == audioMasterVersion ? kHostVstVersion : 0);
 }
 
-VstIntPtr PluginHost::Answer(VstInt32 opcode) {
+VstIntPtr PluginHost::Answer(VstInt32 opcode, void* ptr) {
     hostCalls_.push_back(opcode);
     switch (opcode) {
         case audioMasterVersion: return kHostVstVersion;
         case audioMasterWantMidi:
         case audioMasterNeedIdle: return 1;
+        case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(TimeInfo());
+        case audioMasterGetSampleRate: return static_cast<VstIntPtr>(transport_.sampleRate);
+        case audioMasterGetBlockSize: return transport_.blockSize;
+        case audioMasterProcessEvents: {
+            const auto* events = static_cast<const VstEvents*>(ptr);
+            if (events == nullptr) return 0;
+            for (VstInt32 i = 0; i < events->numEvents; ++i) {
+                if (events->events[i] != nullptr && events->events[i]->type == kVstMidiType) ++midiEventsReceived_;
+            }
+            return 1;
+        }
         default: return 0;
     }
+}
+
+VstTimeInfo* PluginHost::TimeInfo() {
+    constexpr int kBeatsPerBar = 4;
+    const double quarters = transport_.samplePosition / transport_.sampleRate * transport_.tempo / 60.0;
+    timeInfo_ = VstTimeInfo{};
+    timeInfo_.samplePos = transport_.samplePosition;
+    timeInfo_.sampleRate = transport_.sampleRate;
+    timeInfo_.ppqPos = quarters;
+    timeInfo_.tempo = transport_.tempo;
+    timeInfo_.barStartPos = std::floor(quarters / kBeatsPerBar) * kBeatsPerBar;
+    timeInfo_.timeSigNumerator = kBeatsPerBar;
+    timeInfo_.timeSigDenominator = 4;
+    timeInfo_.flags = kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid |
+                      (transport_.playing ? kVstTransportPlaying : 0);
+    return &timeInfo_;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,13 +30,33 @@ public:
     /// Every host opcode the plug-in called, in order.
     const std::vector<VstInt32>& HostCalls() const { return hostCalls_; }
 
+    /// What the host reports of its stream and transport: the answers to
+    /// audioMasterGetSampleRate, audioMasterGetBlockSize and audioMasterGetTime (4/4 time, the
+    /// musical position following from the sample position at a steady tempo).
+    struct Transport {
+        double sampleRate = 44100.0;
+        VstInt32 blockSize = 512;
+        double tempo = 120.0;
+        double samplePosition = 0.0;
+        bool playing = false;
+    };
+    /// May be changed between calls into the plug-in; a renderer moves the position on by block.
+    Transport& TransportState() { return transport_; }
+
+    /// MIDI events the plug-in sent to the host (audioMasterProcessEvents).
+    std::size_t MidiEventsReceived() const { return midiEventsReceived_; }
+
 private:
     static VstIntPtr Callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                               float opt);
-    VstIntPtr Answer(VstInt32 opcode);
+    VstIntPtr Answer(VstInt32 opcode, void* ptr);
+    VstTimeInfo* TimeInfo();
 
     DynamicLibrary library_;
     AEffect* effect_ = nullptr;
     std::string error_;
     std::vector<VstInt32> hostCalls_;
+    Transport transport_;
+    VstTimeInfo timeInfo_{};
+    std::size_t midiEventsReceived_ = 0;
 };

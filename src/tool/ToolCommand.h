@@ -21,3 +21,7 @@ constexpr int kExitUsage = 2;
 void ReportError(const std::string& message);
 
 int RunInfo(const std::vector<std::string>& arguments);
+int RunRender(const std::vector<std::string>& arguments);
+int RunBuild(const std::vector<std::string>& arguments);
+int RunDump(const std::vector<std::string>& arguments);
+int RunBundle(const std::vector<std::string>& arguments);

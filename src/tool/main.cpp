@@ -16,6 +16,38 @@ const ToolCommand kCommands[] = {
      "flags, inputs, outputs, programs and parameters. When the plug-in refuses to load, its own\n"
      "messages appear on standard error and the exit status is 1.\n",
      RunInfo},
+    {"render", "play a plug-in into a wave file",
+     "usage: quorvel render PLUGIN.so [--in INPUT.wav] [--midi SONG.mid] [--seconds N] [--rate R]\n"
+     "                      [--block N] [--format float|16|24] -o OUTPUT.wav\n"
+     "\n"
+     "Runs PLUGIN.so as a host does (open, sample rate, block size, resume, then blocks of audio\n"
+     "with their MIDI events) and writes its outputs to OUTPUT.wav (32-bit float unless --format\n"
+     "says 16 or 24-bit). INPUT.wav feeds its inputs (a mono file feeds every input; silence after\n"
+     "its end); SONG.mid (format 0 or 1) is played to it with every tempo change. The rate is R,\n"
+     "else the input's, else 44100 Hz; blocks hold N samples (default 512). The length is\n"
+     "--seconds, else the input's, else the MIDI file's plus 2 seconds, else 5 seconds.\n"
+     "Prints one line: length, peak and RMS level of each channel, the real-time factor (render\n"
+     "time / audio time) and the MIDI events the plug-in sent back.\n",
+     RunRender},
+    {"dump", "print a patch as readable source",
+     "usage: quorvel dump PATCH\n"
+     "\n"
+     "Prints the patch in PATCH (a .dat file, or a plug-in carrying a patch) as a readable source\n"
+     "(docs/patch-format.md), files of every earlier version included. Building the printed source\n"
+     "gives the same patch; where it could not, comments at its head say why.\n",
+     RunDump},
+    {"build", "make a patch from a readable source",
+     "usage: quorvel build SOURCE.yaml -o PATCH.dat\n"
+     "\n"
+     "Makes the patch that SOURCE.yaml describes (docs/patch-format.md) and writes it to PATCH.dat.\n"
+     "Every error names the source file, line and column; a source with errors writes nothing.\n",
+     RunBuild},
+    {"bundle", "carry a patch inside a copy of the plug-in",
+     "usage: quorvel bundle PLUGIN.so PATCH.dat -o NEW.so\n"
+     "\n"
+     "Writes NEW.so, a copy of PLUGIN.so that carries PATCH.dat inside it: it needs no .dat file\n"
+     "beside it, and ignores one that is there. A patch the plug-in could not read is refused.\n",
+     RunBundle},
 };
 
 void PrintOverview(std::FILE* out) {

@@ -1,0 +1,441 @@
+#include "tool/PatchAssembler.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "document/model/CLine2.h"
+#include "document/model/ModuleDocuments.h"
+#include "document/model/ModuleTypes.h"
+#include "document/registry/ModuleRegistry.h"
+#include "platform/os/MessageSink.h"
+#include "shell/PatchPayload.h"
+
+namespace {
+
+/// Keeps the messages the document model shows while a connection is made, so that a refusal
+/// becomes an error at the connection's place instead of a message of its own.
+class HeldMessages : public MessageSink {
+public:
+    HeldMessages() : previous_(MessageSink::Install(this)) {}
+    ~HeldMessages() override { MessageSink::Install(previous_); }
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+    void Show(const std::string& text, MessageIcon) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+
+private:
+    MessageSink* previous_;
+};
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+/// The registered type names closest to a misspelt one.
+std::string NearestTypeNames(const std::string& name) {
+    std::vector<std::pair<std::size_t, std::string>> ranked;
+    if (const ModuleRegistry* registry = ModuleRegistry::Current()) {
+        for (const auto& type : registry->Types()) {
+            if ((type->flags & MTF_HIDDEN) != 0) continue;
+            const std::string display = type->DisplayName();
+            ranked.emplace_back(EditDistance(Lower(name), Lower(display)), display);
+        }
+    }
+    std::sort(ranked.begin(), ranked.end());
+    std::string text;
+    for (std::size_t i = 0; i < ranked.size() && i < 3; ++i) text += (i > 0 ? "\", \"" : "\"") + ranked[i].second;
+    return text.empty() ? text : text + "\"";
+}
+
+bool IsNumber(const std::string& text) {
+    double value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    return error == std::errc() && end == last && !text.empty();
+}
+
+bool IsWholeNumber(const std::string& text) {
+    long long value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    return error == std::errc() && end == last && !text.empty() && value >= INT32_MIN && value <= INT32_MAX;
+}
+
+bool IsIoMod(const CDocOb& object) {
+    return object.moduleType != nullptr && (object.moduleType->flags & MTF_IO_MOD) != 0;
+}
+
+std::string PlugNames(const CUG& module) {
+    std::string names;
+    for (const auto& plug : module.plugs) names += (names.empty() ? "" : ", ") + PlugName{plug->Name()}.Text();
+    return names;
+}
+
+}  // namespace
+
+PatchAssembler::PatchAssembler(std::string sourceFolder) : sourceFolder_(std::move(sourceFolder)) {}
+
+CDocOb* PatchAssembler::Made(const ModuleSource& module) const {
+    const auto found = made_.find(&module);
+    return found != made_.end() ? found->second : nullptr;
+}
+
+std::unique_ptr<CQuorvelDocVST> PatchAssembler::Build(const DocumentSource& source) {
+    auto document = CreateModules(source);
+    if (!errors_.empty()) return nullptr;
+    if (source.root.container != nullptr) ConnectAll(*source.root.container);
+    ValuesAll(source.root);
+    if (!errors_.empty()) return nullptr;
+    return document;
+}
+
+std::unique_ptr<CQuorvelDocVST> PatchAssembler::CreateModules(const DocumentSource& source) {
+    auto document = std::make_unique<CQuorvelDocVST>();
+    Settings(source, *document);
+    EmbeddedFiles(source, *document);
+    const Module_Info* containerType = TypeByName("Container");
+    if (containerType == nullptr) {
+        Error(source.root.mark, "the module registry has no \"Container\" type");
+        return document;
+    }
+    document->root = std::make_unique<CContainer>();
+    document->root->InitNew(*containerType);
+    made_[&source.root] = document->root.get();
+    ModuleFields(source.root, *document->root);
+    return document;
+}
+
+void PatchAssembler::Settings(const DocumentSource& s, CQuorvelDocVST& d) {
+    d.pluginId = s.pluginId.value_or(d.pluginId);
+    d.productName = s.productName.value_or(d.productName);
+    d.vendorName = s.vendorName.value_or(d.vendorName);
+    d.aboutText = s.aboutText.value_or(d.aboutText);
+    d.pluginText2 = s.pluginText2.value_or(d.pluginText2);
+    d.optionFlags = s.optionFlags.value_or(d.optionFlags);
+    d.programCount = s.programCount.value_or(d.programCount);
+    if (s.panelSize) {
+        d.panelWidth = s.panelSize->x;
+        d.panelHeight = s.panelSize->y;
+    }
+    d.canMono = s.canMono.value_or(d.canMono);
+    d.editorText1 = s.editorText1.value_or(d.editorText1);
+    d.editorText2 = s.editorText2.value_or(d.editorText2);
+    d.editorFlag1 = s.editorFlag1.value_or(d.editorFlag1);
+    d.editMode = s.editMode.value_or(d.editMode);
+    d.privateCopyOption = s.privateCopyOption.value_or(d.privateCopyOption);
+}
+
+void PatchAssembler::EmbeddedFiles(const DocumentSource& source, CQuorvelDocVST& document) {
+    for (const auto& file : source.files) {
+        std::string onDisk = file.path;
+        std::replace(onDisk.begin(), onDisk.end(), '\\', '/');
+        const std::filesystem::path path = std::filesystem::path(sourceFolder_) / onDisk;
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path, error);
+        std::ifstream in(path, std::ios::binary);
+        if (error || !in || size > PatchPayload::kMaxBytes) {
+            Error(file.mark, "cannot read the embedded file '" + file.path + "' (looked for " + path.string() + ")");
+            continue;
+        }
+        auto embedded = std::make_unique<imbedded_file>();
+        embedded->path = file.path;
+        embedded->contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        document.embeddedFiles.push_back(std::move(embedded));
+    }
+}
+
+std::unique_ptr<CDocOb> PatchAssembler::NewModule(const ModuleSource& source, CContainer* parent) {
+    const Module_Info* type = TypeByName(source.type);
+    if (type == nullptr) type = TypeByKey(source.type);
+    if (type == nullptr) {
+        Error(source.typeMark,
+              "unknown module type '" + source.type + "'; the nearest registered names are " + NearestTypeNames(source.type));
+        return nullptr;
+    }
+    auto object = CreateModule(*type);
+    if (object == nullptr) {
+        Error(source.typeMark, "module type '" + source.type + "' cannot be created");
+        return nullptr;
+    }
+    made_[&source] = object.get();
+    ModuleFields(source, *object);
+    return object;
+}
+
+void PatchAssembler::ModuleFields(const ModuleSource& source, CDocOb& object) {
+    auto* module = dynamic_cast<CUG*>(&object);
+    if (module == nullptr) {
+        if (source.title || source.mute || source.position || source.panel || !source.values.empty() ||
+            source.rawPlugs || source.container != nullptr) {
+            Error(source.mark, "a '" + source.type + "' is a panel object, not a module: it takes only its type");
+        }
+        return;
+    }
+    if (source.title) module->title = *source.title;
+    module->mute = source.mute;
+    if (source.position) module->structureRect = *source.position;
+    if (source.rawPlugs) {
+        // Stored plugs keep their stored order, which the ordering of new plugs need not give.
+        module->plugs.clear();
+        for (const auto& raw : *source.rawPlugs) {
+            auto plug = CPlug2::Create(*module, static_cast<std::uint16_t>(raw.id));
+            plug->valueText = raw.value;
+            module->plugs.push_back(std::move(plug));
+        }
+    }
+    if (source.panel) {
+        if (auto* control = dynamic_cast<CControl*>(module)) {
+            control->panelRect = *source.panel;
+        } else if (auto* container = dynamic_cast<CContainer*>(module)) {
+            container->panelRect = *source.panel;
+        } else if (auto* keyboard = dynamic_cast<Ctl_Keyboard2*>(module)) {
+            keyboard->panelRect = *source.panel;
+        } else if (auto* led = dynamic_cast<CLED*>(module)) {
+            led->panelRect = *source.panel;
+        } else {
+            Error(source.mark, "a '" + source.type + "' has no panel rectangle");
+        }
+    }
+    if (source.reference) {
+        if (auto* external = dynamic_cast<CPlugin*>(module)) {
+            external->reference = *source.reference;
+        } else {
+            Error(source.mark, "only an external module has a 'reference'");
+        }
+    }
+    ControlFields(source, *module);
+    if (source.container != nullptr) {
+        if (auto* container = dynamic_cast<CContainer*>(module)) {
+            ContainerFields(source, *container);
+        } else {
+            Error(source.mark, "a '" + source.type + "' is not a container: it holds no modules, connections or programs");
+        }
+    }
+}
+
+void PatchAssembler::ControlFields(const ModuleSource& source, CDocOb& object) {
+    const bool any = source.controlNumber || source.hint || source.midiController || source.midiNrpn ||
+                     !source.programValues.empty();
+    auto* control = dynamic_cast<CControl*>(&object);
+    if (control == nullptr) {
+        if (any) Error(source.mark, "a '" + source.type + "' is not a control: it has no programs, hint or MIDI assignment");
+        return;
+    }
+    if (source.controlNumber) control->controlNumber = *source.controlNumber;
+    if (source.hint) control->hint = *source.hint;
+    for (const auto& [number, set] : {std::pair{source.midiController, &CControl::SetMidiController},
+                                      std::pair{source.midiNrpn, &CControl::SetMidiNrpn}}) {
+        if (!number) continue;
+        const char* plug = set == &CControl::SetMidiController ? "MIDI Controller ID" : "MIDI NRPN";
+        if (control->FindPlug(plug) == nullptr) {
+            Error(source.mark, "a '" + source.type + "' has no plug \"" + plug + "\" to hold a MIDI assignment");
+            continue;
+        }
+        (control->*set)(*number);
+    }
+    for (const auto& value : source.programValues) {
+        if (value.program < ProgramValueSource::kAll || value.program >= control->PatchCount()) {
+            Error(value.mark, "a '" + source.type + "' keeps " + std::to_string(control->PatchCount()) +
+                                  " program values, numbered from 0; there is no program " + std::to_string(value.program));
+            continue;
+        }
+        const int kind = control->ValueKind();
+        if ((kind == CControl::kDoubles && !IsNumber(value.value)) ||
+            (kind == CControl::kIntegers && !IsWholeNumber(value.value))) {
+            Error(value.mark, "'" + value.value + "' is not a " +
+                                  (kind == CControl::kDoubles ? "number" : "whole number") + " for this control");
+            continue;
+        }
+        const int first = value.program == ProgramValueSource::kAll ? 0 : value.program;
+        const int last = value.program == ProgramValueSource::kAll ? control->PatchCount() : value.program + 1;
+        for (int program = first; program < last; ++program) {
+            if (kind == CControl::kDoubles) {
+                control->SetDoubleValue(program, std::strtod(value.value.c_str(), nullptr));
+            } else {
+                control->SetProgramValueText(program, value.value);
+            }
+        }
+    }
+}
+
+void PatchAssembler::ContainerFields(const ModuleSource& source, CContainer& container) {
+    const ContainerSource& inside = *source.container;
+    containers_[&inside] = &container;
+    container.containerFlags = inside.flags.value_or(container.containerFlags);
+    container.skinName = inside.skin.value_or(container.skinName);
+    container.structureViewRect = inside.structureView.value_or(container.structureViewRect);
+    container.panelScroll = inside.panelScroll.value_or(container.panelScroll);
+    container.structureScroll = inside.structureScroll.value_or(container.structureScroll);
+    if (inside.programNames) container.programNames = *inside.programNames;
+    for (const auto& [program, name] : inside.programNameChanges) {
+        if (program < 0 || static_cast<std::size_t>(program) >= container.programNames.size()) {
+            Error(inside.mark, "there is no program " + std::to_string(program) + " to name");
+            continue;
+        }
+        container.programNames[program] = name;
+    }
+    container.currentProgram = inside.currentProgram.value_or(container.currentProgram);
+    Children(inside, container);
+}
+
+void PatchAssembler::Children(const ContainerSource& source, CContainer& container) {
+    // A new container already has its "IO Mod": a listed one is that one, with the listed fields.
+    CDocOb* ownIo = nullptr;
+    for (const auto& child : container.children) {
+        if (IsIoMod(*child)) ownIo = child.get();
+    }
+    for (auto module = source.modules.rbegin(); module != source.modules.rend(); ++module) {
+        const Module_Info* type = TypeByName(module->type);
+        if (ownIo != nullptr && type != nullptr && (type->flags & MTF_IO_MOD) != 0) {
+            made_[&*module] = ownIo;
+            ModuleFields(*module, *ownIo);
+            ownIo = nullptr;
+            continue;
+        }
+        if (auto object = NewModule(*module, &container)) container.AddChild(std::move(object));
+    }
+    // Children are stored in the listed order; what the container made itself and the source
+    // does not list goes last, where a new container keeps it.
+    std::vector<std::unique_ptr<CDocOb>> ordered;
+    for (const auto& module : source.modules) {
+        CDocOb* wanted = Made(module);
+        auto at = std::find_if(container.children.begin(), container.children.end(),
+                               [wanted](const auto& child) { return child.get() == wanted; });
+        if (at != container.children.end()) {
+            ordered.push_back(std::move(*at));
+            container.children.erase(at);
+        }
+    }
+    for (auto& rest : container.children) ordered.push_back(std::move(rest));
+    container.children = std::move(ordered);
+}
+
+void PatchAssembler::ConnectAll(const ContainerSource& source) {
+    for (const auto& connection : source.connections) Connect(source, connection);
+    for (const auto& module : source.modules) {
+        if (module.container != nullptr && containers_.count(module.container.get()) != 0) {
+            ConnectAll(*module.container);
+        }
+    }
+}
+
+CUG* PatchAssembler::ModuleNamed(const ContainerSource& source, const std::string& name, SourceMark mark) {
+    for (const auto& module : source.modules) {
+        if (module.label == name) return dynamic_cast<CUG*>(Made(module));
+    }
+    CContainer& container = *containers_.at(&source);
+    std::vector<CUG*> titled;
+    for (const auto& child : container.children) {
+        auto* module = dynamic_cast<CUG*>(child.get());
+        if (module != nullptr && module->title == name) titled.push_back(module);
+    }
+    if (titled.size() == 1) return titled.front();
+    if (titled.empty()) {
+        Error(mark, "no module in this container is labelled or titled '" + name + "'");
+    } else {
+        Error(mark, std::to_string(titled.size()) + " modules in this container are titled '" + name +
+                        "': titles must be unique within a container to be connected by title (or give each a 'label')");
+    }
+    return nullptr;
+}
+
+CPlug2* PatchAssembler::FindPlug(const CUG& module, const PlugName& name, bool free) {
+    if (name.position >= 0) {
+        return static_cast<std::size_t>(name.position) < module.plugs.size() ? module.plugs[name.position].get()
+                                                                            : nullptr;
+    }
+    std::vector<CPlug2*> named;
+    for (const auto& plug : module.plugs) {
+        if (plug->Name() == name.name) named.push_back(plug.get());
+    }
+    if (name.occurrence > 0) {
+        return static_cast<std::size_t>(name.occurrence) <= named.size() ? named[name.occurrence - 1] : nullptr;
+    }
+    if (free) {
+        for (CPlug2* plug : named) {
+            if (plug->lines.empty()) return plug;
+        }
+    }
+    return named.empty() ? nullptr : named.front();
+}
+
+CPlug2* PatchAssembler::PlugNamed(const CUG& module, const PlugName& name, bool free, SourceMark mark) {
+    if (CPlug2* plug = FindPlug(module, name, free)) return plug;
+    const std::string what = "module '" + module.title + "'";
+    if (module.plugs.empty()) {
+        Error(mark, what + " has no plug '" + name.Text() +
+                        "': it has no plugs at all (its type does not describe its plugs in this build)");
+    } else {
+        Error(mark, what + " has no plug '" + name.Text() + "'; its plugs are: " + PlugNames(module));
+    }
+    return nullptr;
+}
+
+CLine2* PatchAssembler::Connect(const ContainerSource& source, const ConnectionSource& connection) {
+    CUG* fromModule = ModuleNamed(source, connection.from.module, connection.mark);
+    CUG* toModule = ModuleNamed(source, connection.to.module, connection.mark);
+    if (fromModule == nullptr || toModule == nullptr) return nullptr;
+    CPlug2* from = PlugNamed(*fromModule, connection.from.plug, true, connection.mark);
+    CPlug2* to = PlugNamed(*toModule, connection.to.plug, true, connection.mark);
+    if (from == nullptr || to == nullptr) return nullptr;
+    // Plugs that no description explains have no direction or type to check: they are joined
+    // as they were stored.
+    if (from->Description().direction < 0 || to->Description().direction < 0) {
+        return &containers_.at(&source)->CreateLine(*from, *to);
+    }
+    HeldMessages messages;
+    CLine2* line = from->Connect(*to);
+    if (line == nullptr) {
+        Error(connection.mark, messages.texts.empty() ? std::string("the two plugs cannot be connected")
+                                                      : "connection refused: " + messages.texts.front());
+    }
+    return line;
+}
+
+bool PatchAssembler::CheckValue(const CPlug2& plug, const std::string& value, SourceMark mark) {
+    const char* wanted = nullptr;
+    switch (plug.DataType()) {
+        case DT_ENUM: wanted = IsWholeNumber(value) ? nullptr : "a choice number"; break;
+        case DT_DOUBLE:
+        case DT_FLOAT: wanted = IsNumber(value) ? nullptr : "a number"; break;
+        case DT_AUDIO: wanted = IsNumber(value) ? nullptr : "a number of volts"; break;
+        case DT_BOOL: wanted = value == "0" || value == "1" ? nullptr : "0 or 1"; break;
+        case DT_MIDI: wanted = value.empty() ? nullptr : "no value (it carries MIDI)"; break;
+        default: break;
+    }
+    if (wanted == nullptr) return true;
+    Error(mark, "'" + value + "' is not a value for plug '" + plug.Name() + "' of '" + plug.owner->title +
+                    "': it takes " + wanted);
+    return false;
+}
+
+void PatchAssembler::ValuesAll(const ModuleSource& source) {
+    if (auto* module = dynamic_cast<CUG*>(Made(source))) {
+        for (const auto& value : source.values) {
+            CPlug2* plug = PlugNamed(*module, value.plug, false, value.mark);
+            if (plug != nullptr && CheckValue(*plug, value.value, value.mark)) plug->SetValueText(value.value);
+        }
+    }
+    if (source.container == nullptr) return;
+    for (const auto& module : source.container->modules) ValuesAll(module);
+}

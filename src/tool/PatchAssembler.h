@@ -1,0 +1,64 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/CQuorvelDocVST.h"
+#include "tool/PatchSource.h"
+
+class CContainer;
+class CDocOb;
+class CLine2;
+class CPlug2;
+class CUG;
+
+/// Makes a document from a readable patch through the document model's own operations: modules
+/// are created from the registry, connected by the connection rules (so a refused connection
+/// gives the rule's own message) and given their values. It works in three passes, in this
+/// order: every module of every container; the connections, container by container from the
+/// outside in, each container's in its listed order; then the plug values. The module registry
+/// must be held while it works.
+class PatchAssembler {
+public:
+    /// `sourceFolder` is where embedded files named by a relative path are read from.
+    explicit PatchAssembler(std::string sourceFolder);
+
+    /// The whole document, or null when anything was wrong (see Errors()).
+    std::unique_ptr<CQuorvelDocVST> Build(const DocumentSource& source);
+    const std::vector<SourceError>& Errors() const { return errors_; }
+
+    /// The first pass alone: document settings, embedded files and every module, unconnected.
+    std::unique_ptr<CQuorvelDocVST> CreateModules(const DocumentSource& source);
+    /// The module made for a module of the source (after CreateModules).
+    CDocOb* Made(const ModuleSource& module) const;
+    /// Makes one connection of `container`'s source; answers it, or null after noting why not.
+    CLine2* Connect(const ContainerSource& container, const ConnectionSource& connection);
+
+    /// The plug a name picks on a module. In a connection (`free` true) a bare name picks the
+    /// first plug of that name that has no connection yet, else the first of that name; in a
+    /// value it picks the first. Null when there is none.
+    static CPlug2* FindPlug(const CUG& module, const PlugName& name, bool free);
+
+private:
+    void Error(SourceMark mark, const std::string& message) { errors_.push_back({mark, message}); }
+    void Settings(const DocumentSource& source, CQuorvelDocVST& document);
+    void EmbeddedFiles(const DocumentSource& source, CQuorvelDocVST& document);
+    /// Creates the module (or reuses the container's own "IO Mod") and sets its fields.
+    std::unique_ptr<CDocOb> NewModule(const ModuleSource& source, CContainer* parent);
+    void ModuleFields(const ModuleSource& source, CDocOb& object);
+    void ControlFields(const ModuleSource& source, CDocOb& object);
+    void ContainerFields(const ModuleSource& source, CContainer& container);
+    void Children(const ContainerSource& source, CContainer& container);
+    void ConnectAll(const ContainerSource& source);
+    void ValuesAll(const ModuleSource& source);
+    /// The module a connection end names, or null after noting why.
+    CUG* ModuleNamed(const ContainerSource& container, const std::string& name, SourceMark mark);
+    CPlug2* PlugNamed(const CUG& module, const PlugName& name, bool free, SourceMark mark);
+    bool CheckValue(const CPlug2& plug, const std::string& value, SourceMark mark);
+
+    std::string sourceFolder_;
+    std::vector<SourceError> errors_;
+    std::map<const ModuleSource*, CDocOb*> made_;
+    std::map<const ContainerSource*, CContainer*> containers_;
+};

@@ -1,0 +1,123 @@
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "document/archive/ArchiveException.h"
+#include "document/registry/ModuleRegistry.h"
+#include "shell/PatchPayload.h"
+#include "tool/PatchFile.h"
+#include "tool/PatchTool.h"
+#include "tool/ToolCommand.h"
+
+namespace {
+
+/// Holds the module registry for as long as a command works with documents.
+class RegistryHold {
+public:
+    RegistryHold() { ModuleRegistry::Acquire(); }
+    ~RegistryHold() { ModuleRegistry::Release(); }
+    RegistryHold(const RegistryHold&) = delete;
+    RegistryHold& operator=(const RegistryHold&) = delete;
+};
+
+/// Splits "-o FILE" from the other arguments; false when it is missing or given twice.
+bool TakeOutput(const std::vector<std::string>& arguments, std::vector<std::string>& rest, std::string& output) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] != "-o") {
+            rest.push_back(arguments[i]);
+            continue;
+        }
+        if (i + 1 == arguments.size() || !output.empty()) return false;
+        output = arguments[++i];
+    }
+    return !output.empty();
+}
+
+}  // namespace
+
+int RunBuild(const std::vector<std::string>& arguments) {
+    std::vector<std::string> rest;
+    std::string output;
+    if (!TakeOutput(arguments, rest, output) || rest.size() != 1) {
+        ReportError("build takes one source and -o PATCH.dat (see quorvel build --help)");
+        return kExitUsage;
+    }
+    const std::string& sourcePath = rest[0];
+    std::vector<std::uint8_t> text;
+    try {
+        text = ReadWholeFile(sourcePath);
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+        return kExitFailed;
+    }
+    RegistryHold registry;
+    std::vector<SourceError> errors;
+    const auto bytes = BuildPatch(std::string(text.begin(), text.end()),
+                                  std::filesystem::path(sourcePath).parent_path().string(), errors);
+    if (!bytes) {
+        for (const auto& error : errors) std::fprintf(stderr, "%s\n", FormatSourceError(sourcePath, error).c_str());
+        return kExitFailed;
+    }
+    try {
+        WriteWholeFile(output, *bytes);
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+int RunDump(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1) {
+        ReportError("dump takes exactly one patch or plug-in file (see quorvel dump --help)");
+        return kExitUsage;
+    }
+    RegistryHold registry;
+    try {
+        std::fputs(DumpPatch(ReadPatchBytes(arguments[0])).c_str(), stdout);
+        return kExitOk;
+    } catch (const std::exception& e) {
+        ReportError(arguments[0] + ": " + e.what());
+        return kExitFailed;
+    }
+}
+
+int RunBundle(const std::vector<std::string>& arguments) {
+    std::vector<std::string> rest;
+    std::string output;
+    if (!TakeOutput(arguments, rest, output) || rest.size() != 2) {
+        ReportError("bundle takes a plug-in, a patch and -o NEW.so (see quorvel bundle --help)");
+        return kExitUsage;
+    }
+    const std::string& pluginPath = rest[0];
+    const std::string& patchPath = rest[1];
+    try {
+        std::vector<std::uint8_t> plugin = ReadWholeFile(pluginPath);
+        // A plug-in that already carries a patch gets the new one instead.
+        PatchPayload::Result carried = PatchPayload::Read(pluginPath);
+        if (carried.status == PatchPayload::Status::Damaged) {
+            ReportError(pluginPath + " already carries a damaged patch; bundle into the plain plug-in");
+            return kExitFailed;
+        }
+        if (carried.status == PatchPayload::Status::Found) {
+            plugin.resize(plugin.size() - carried.bytes.size() - PatchPayload::kTrailerSize);
+        }
+        const std::vector<std::uint8_t> patch = ReadWholeFile(patchPath);
+        {
+            RegistryHold registry;
+            LoadPatch(patch);  // a patch the plug-in could not read is not bundled
+        }
+        plugin.insert(plugin.end(), patch.begin(), patch.end());
+        const std::vector<std::uint8_t> trailer = PatchPayload::Trailer(patch);
+        plugin.insert(plugin.end(), trailer.begin(), trailer.end());
+        WriteWholeFile(output, plugin);
+        std::filesystem::permissions(output, std::filesystem::status(pluginPath).permissions());
+    } catch (const ArchiveException& e) {
+        ReportError(patchPath + ": " + e.what());
+        return kExitFailed;
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+        return kExitFailed;
+    }
+    return kExitOk;
+}

@@ -1,0 +1,147 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/archive/ArchiveGeometry.h"
+
+// The readable form of a patch, between its text and the document: what `build` reads from a
+// source and `dump` writes. Every field left empty means "what a new object gets", which is why
+// a short source still makes a full patch. Marks keep the place in the source text so that every
+// error can name it.
+
+/// A place in a source text, counted from 1; line 0 means "not from a source".
+struct SourceMark {
+    int line = 0;
+    int column = 0;
+};
+
+/// One plug of a module as a source names it: by its name, by its name and which of the plugs
+/// with that name (from 1), or by its position in the module's plug list (from 0) for modules
+/// whose plugs have no names.
+struct PlugName {
+    std::string name;
+    int occurrence = 0;
+    int position = -1;
+
+    /// "Name", "Name#2" or "#3".
+    std::string Text() const;
+    /// Reads the forms Text() writes; a name that merely ends in "#word" stays a name.
+    static PlugName Parse(const std::string& text);
+};
+
+/// One end of a connection: a module of the container (its label or unique title) and a plug.
+struct PlugRef {
+    std::string module;
+    PlugName plug;
+};
+
+struct ConnectionSource {
+    PlugRef from;
+    PlugRef to;
+    SourceMark mark;
+};
+
+/// A plug value set after the connections are made (so it wins over values copied by them).
+struct ValueSource {
+    PlugName plug;
+    std::string value;
+    SourceMark mark;
+};
+
+/// A plug stored as it is, for modules whose type does not describe its plugs.
+struct RawPlugSource {
+    int id = 0;
+    std::string value;
+    SourceMark mark;
+};
+
+/// One value of a control's program memory.
+struct ProgramValueSource {
+    /// Stands for every program the control keeps.
+    static constexpr int kAll = -1;
+    int program = 0;
+    std::string value;
+    SourceMark mark;
+};
+
+struct ModuleSource;
+
+/// What a container holds besides its module fields.
+struct ContainerSource {
+    std::optional<int> flags;
+    std::optional<std::string> skin;
+    std::optional<ArchiveRect> structureView;
+    std::optional<ArchivePoint> panelScroll;
+    std::optional<ArchivePoint> structureScroll;
+    /// A whole new list of program names...
+    std::optional<std::vector<std::string>> programNames;
+    /// ...or single names changed in the list a new container has.
+    std::map<int, std::string> programNameChanges;
+    std::optional<int> currentProgram;
+    std::vector<ModuleSource> modules;
+    std::vector<ConnectionSource> connections;
+    SourceMark mark;
+};
+
+struct ModuleSource {
+    std::string type;
+    SourceMark mark;
+    SourceMark typeMark;
+    /// A label that connections may use instead of the title; it is not stored in the patch.
+    std::string label;
+    std::optional<std::string> title;
+    bool mute = false;
+    /// The box in the structure view.
+    std::optional<ArchiveRect> position;
+    /// The rectangle on the panel (controls, containers, keyboards).
+    std::optional<ArchiveRect> panel;
+    std::vector<ValueSource> values;
+    /// Set when the module's plugs are listed as stored instead of made by its type.
+    std::optional<std::vector<RawPlugSource>> rawPlugs;
+    std::optional<int> controlNumber;
+    std::optional<std::string> hint;
+    std::optional<int> midiController;
+    std::optional<int> midiNrpn;
+    std::vector<ProgramValueSource> programValues;
+    /// The library reference of an external module.
+    std::optional<std::string> reference;
+    /// Present for containers.
+    std::unique_ptr<ContainerSource> container;
+};
+
+/// A file carried inside the patch, read from disk when the patch is built.
+struct EmbeddedFileSource {
+    std::string path;
+    SourceMark mark;
+};
+
+/// The document-wide settings.
+struct DocumentSource {
+    std::optional<std::string> pluginId;
+    std::optional<std::string> productName;
+    std::optional<std::string> vendorName;
+    std::optional<std::string> aboutText;
+    std::optional<std::string> pluginText2;
+    std::optional<int> optionFlags;
+    std::optional<int> programCount;
+    std::optional<ArchivePoint> panelSize;
+    std::optional<bool> canMono;
+    std::optional<std::string> editorText1;
+    std::optional<std::string> editorText2;
+    std::optional<bool> editorFlag1;
+    std::optional<bool> editMode;
+    std::optional<bool> privateCopyOption;
+    std::vector<EmbeddedFileSource> files;
+    /// The root container: its own fields, and the modules (among them the patch's container).
+    ModuleSource root;
+};
+
+/// Something wrong with a source, at its place.
+struct SourceError {
+    SourceMark mark;
+    std::string message;
+};

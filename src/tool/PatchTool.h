@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/CQuorvelDocVST.h"
+#include "tool/PatchSource.h"
+
+// The two directions between patches and their readable sources, as `build` and `dump` run
+// them. Both need the module registry held.
+
+/// The patch bytes a source text makes; nothing, with `errors` filled, when it has errors.
+/// Embedded files named by relative paths are read from `folder`.
+std::optional<std::vector<std::uint8_t>> BuildPatch(const std::string& text, const std::string& folder,
+                                                    std::vector<SourceError>& errors);
+/// The source text of a patch. When building that text would not give the same bytes again,
+/// comments at its head say what it could not show. Throws what LoadPatch throws.
+std::string DumpPatch(const std::vector<std::uint8_t>& patch);
+/// "FILE:LINE:COLUMN: message".
+std::string FormatSourceError(const std::string& file, const SourceError& error);

@@ -1,0 +1,356 @@
+// `quorvel render`: plays a plug-in the way a host does, from a wave file and a MIDI file into a
+// wave file, without a host or a sound card.
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "modules/midi/StandardMidiFile.h"
+#include "platform/os/Files.h"
+#include "tool/PluginHost.h"
+#include "tool/ToolCommand.h"
+#include "tool/WaveFile.h"
+
+namespace {
+
+constexpr int kDefaultRate = 44100;
+constexpr int kDefaultBlock = 512;
+constexpr double kDefaultSeconds = 5.0;
+/// Silence rendered after the last event of a MIDI file, for releases and echoes to die away.
+constexpr double kMidiTailSeconds = 2.0;
+/// Bounds that keep a mistyped number (or a MIDI file whose ticks run for years) from starting a
+/// render that would never end.
+constexpr double kMaxSeconds = 24 * 3600.0;
+constexpr int kMinRate = 1000, kMaxRate = 768000;
+constexpr int kMaxBlock = 65536;
+constexpr std::uint64_t kMaxMidiFileBytes = 64u << 20;
+
+struct RenderOptions {
+    std::string plugin;
+    std::string input;
+    std::string midi;
+    std::string output;
+    std::optional<double> seconds;
+    std::optional<int> rate;
+    int block = kDefaultBlock;
+    WaveSampleFormat format = WaveSampleFormat::Float32;
+};
+
+std::optional<int> ParseInt(const std::string& text, int low, int high) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+std::optional<double> ParseSeconds(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(value > 0.0) || value > kMaxSeconds) return std::nullopt;
+    return value;
+}
+
+std::optional<WaveSampleFormat> ParseFormat(const std::string& text) {
+    if (text == "float") return WaveSampleFormat::Float32;
+    if (text == "16") return WaveSampleFormat::Pcm16;
+    if (text == "24") return WaveSampleFormat::Pcm24;
+    return std::nullopt;
+}
+
+/// Reads the command line; answers the reason when it is wrong.
+std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& arguments, std::string& problem) {
+    RenderOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument.size() < 2 || argument[0] != '-') {
+            if (!options.plugin.empty()) {
+                problem = "render takes one plug-in file";
+                return std::nullopt;
+            }
+            options.plugin = argument;
+            continue;
+        }
+        if (i + 1 == arguments.size()) {
+            problem = argument + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& value = arguments[++i];
+        bool valid = true;
+        if (argument == "--in") {
+            options.input = value;
+        } else if (argument == "--midi") {
+            options.midi = value;
+        } else if (argument == "-o") {
+            options.output = value;
+        } else if (argument == "--seconds") {
+            options.seconds = ParseSeconds(value);
+            valid = options.seconds.has_value();
+        } else if (argument == "--rate") {
+            options.rate = ParseInt(value, kMinRate, kMaxRate);
+            valid = options.rate.has_value();
+        } else if (argument == "--block") {
+            const auto block = ParseInt(value, 1, kMaxBlock);
+            valid = block.has_value();
+            options.block = block.value_or(0);
+        } else if (argument == "--format") {
+            const auto format = ParseFormat(value);
+            valid = format.has_value();
+            options.format = format.value_or(WaveSampleFormat::Float32);
+        } else {
+            problem = "unknown option " + argument;
+            return std::nullopt;
+        }
+        if (!valid) {
+            problem = "bad value for " + argument + ": '" + value + "'";
+            return std::nullopt;
+        }
+    }
+    if (options.plugin.empty() || options.output.empty()) {
+        problem = "render needs a plug-in file and -o OUTPUT.wav";
+        return std::nullopt;
+    }
+    return options;
+}
+
+/// Throws `MidiFileError` for a file that cannot be read or is not a MIDI file.
+MidiTimeline ReadMidiFile(const std::string& path) {
+    const std::optional<std::uint64_t> size = FileSize(path);
+    if (!size) throw MidiFileError("cannot read the file");
+    if (*size > kMaxMidiFileBytes) throw MidiFileError("the file is larger than 64 MiB");
+    std::optional<std::vector<std::uint8_t>> bytes = ReadFileRange(path, 0, static_cast<std::size_t>(*size));
+    if (!bytes) throw MidiFileError("cannot read the file");
+    return StandardMidiFile(std::move(*bytes)).Timeline();
+}
+
+/// The MIDI events of one host block, laid out as `VstEvents` is: a count followed by as many
+/// event pointers as there are events.
+class BlockEvents {
+public:
+    explicit BlockEvents(std::size_t capacity)
+        : records_(capacity), storage_(kHeaderWords + std::max<std::size_t>(capacity, 2)) {
+        list_ = new (storage_.data()) VstEvents{};
+    }
+
+    void Clear() { list_->numEvents = 0; }
+    void Add(VstInt32 deltaFrames, const std::uint8_t (&bytes)[3]) {
+        VstMidiEvent& record = records_[static_cast<std::size_t>(list_->numEvents)];
+        record = VstMidiEvent{};
+        record.type = kVstMidiType;
+        record.byteSize = sizeof(VstMidiEvent);
+        record.deltaFrames = deltaFrames;
+        std::copy(std::begin(bytes), std::end(bytes), record.midiData);
+        list_->events[list_->numEvents++] = reinterpret_cast<VstEvent*>(&record);
+    }
+    bool Empty() const { return list_->numEvents == 0; }
+    VstEvents* List() { return list_; }
+
+private:
+    static constexpr std::size_t kHeaderWords = offsetof(VstEvents, events) / sizeof(VstIntPtr);
+    std::vector<VstMidiEvent> records_;
+    std::vector<VstIntPtr> storage_;
+    VstEvents* list_;
+};
+
+/// Peak and mean square of each output channel over the whole render.
+class LevelMeter {
+public:
+    explicit LevelMeter(int channels) : peaks_(channels), sums_(channels) {}
+
+    void Add(const float* const* channels, int frames) {
+        for (std::size_t channel = 0; channel < peaks_.size(); ++channel) {
+            for (int frame = 0; frame < frames; ++frame) {
+                const double sample = channels[channel][frame];
+                peaks_[channel] = std::max(peaks_[channel], std::fabs(sample));
+                sums_[channel] += sample * sample;
+            }
+        }
+        frames_ += static_cast<std::uint64_t>(frames);
+    }
+
+    std::string Summary() const {
+        std::string text;
+        for (std::size_t channel = 0; channel < peaks_.size(); ++channel) {
+            const double meanSquare = frames_ > 0 ? sums_[channel] / static_cast<double>(frames_) : 0.0;
+            text += "; channel " + std::to_string(channel + 1) + " peak " + Decibels(peaks_[channel]) + " RMS " +
+                    Decibels(std::sqrt(meanSquare));
+        }
+        return text;
+    }
+
+private:
+    static std::string Decibels(double level) {
+        if (!(level > 0.0)) return "-inf dBFS";
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f dBFS", 20.0 * std::log10(level));
+        return text;
+    }
+
+    std::vector<double> peaks_;
+    std::vector<double> sums_;
+    std::uint64_t frames_ = 0;
+};
+
+/// Buffers of one host block for each of a plug-in's pins.
+struct PinBuffers {
+    PinBuffers(int channels, int frames) : samples(channels, std::vector<float>(frames)) {
+        for (auto& channel : samples) pointers.push_back(channel.data());
+    }
+    std::vector<std::vector<float>> samples;
+    std::vector<float*> pointers;
+};
+
+/// Copies the part of the input that falls into a block; a mono input feeds every pin, and pins
+/// without an input channel (or past the input's end) get silence.
+void FillInputs(PinBuffers& inputs, const WaveAudio& audio, std::uint64_t start, int frames) {
+    for (std::size_t pin = 0; pin < inputs.samples.size(); ++pin) {
+        std::vector<float>& buffer = inputs.samples[pin];
+        std::fill(buffer.begin(), buffer.begin() + frames, 0.0f);
+        const std::size_t channel = audio.channels.size() == 1 ? 0 : pin;
+        if (channel >= audio.channels.size() || start >= audio.Frames()) continue;
+        const std::vector<float>& source = audio.channels[channel];
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(frames, source.size() - start));
+        std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(start), count, buffer.begin());
+    }
+}
+
+std::string FormatSeconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
+}
+
+int Render(const RenderOptions& options) {
+    WaveAudio input;
+    if (!options.input.empty()) {
+        try {
+            input = WaveFile::Read(options.input);
+        } catch (const WaveFileError& error) {
+            ReportError(error.what());
+            return kExitFailed;
+        }
+        if (options.rate && *options.rate != input.sampleRate) {
+            ReportError(options.input + " is at " + std::to_string(input.sampleRate) + " Hz, not " +
+                        std::to_string(*options.rate) + " Hz (render does not resample)");
+            return kExitFailed;
+        }
+    }
+    std::optional<MidiTimeline> midi;
+    if (!options.midi.empty()) {
+        try {
+            midi = ReadMidiFile(options.midi);
+        } catch (const MidiFileError& error) {
+            ReportError(options.midi + ": " + error.what());
+            return kExitFailed;
+        }
+    }
+
+    const int rate = options.rate.value_or(options.input.empty() ? kDefaultRate : input.sampleRate);
+    std::uint64_t frames = 0;
+    if (options.seconds) {
+        frames = static_cast<std::uint64_t>(std::llround(*options.seconds * rate));
+    } else if (!options.input.empty()) {
+        frames = input.Frames();
+    } else {
+        const double seconds = midi ? midi->lengthSeconds + kMidiTailSeconds : kDefaultSeconds;
+        if (seconds > kMaxSeconds) {
+            ReportError(options.midi + ": plays for " + FormatSeconds(seconds) + " s, more than the 24 hours render allows");
+            return kExitFailed;
+        }
+        frames = static_cast<std::uint64_t>(std::llround(seconds * rate));
+    }
+
+    PluginHost host(options.plugin);
+    AEffect* effect = host.Effect();
+    if (effect == nullptr) {
+        ReportError(options.plugin + ": " + host.Error());
+        return kExitFailed;
+    }
+    if (effect->numOutputs < 1) {
+        ReportError(options.plugin + ": the plug-in has no audio outputs to render");
+        return kExitFailed;
+    }
+    std::optional<WaveFile> output;
+    try {
+        output.emplace(options.output, effect->numOutputs, rate, options.format);
+    } catch (const WaveFileError& error) {
+        ReportError(error.what());
+        return kExitFailed;
+    }
+
+    PluginHost::Transport& transport = host.TransportState();
+    transport.sampleRate = rate;
+    transport.blockSize = options.block;
+    transport.tempo = midi ? midi->firstTempoBpm : 120.0;
+    host.Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
+    host.Dispatch(effSetBlockSize, 0, options.block);
+    host.Dispatch(effMainsChanged, 0, 1);
+    transport.playing = true;
+
+    PinBuffers inputs(effect->numInputs, options.block);
+    PinBuffers outputs(effect->numOutputs, options.block);
+    const std::vector<TimedMidiMessage> noMessages;
+    const std::vector<TimedMidiMessage>& messages = midi ? midi->messages : noMessages;
+    BlockEvents events(messages.size());
+    std::size_t nextMessage = 0;
+    LevelMeter meter(effect->numOutputs);
+
+    const auto started = std::chrono::steady_clock::now();
+    for (std::uint64_t position = 0; position < frames; position += static_cast<std::uint64_t>(options.block)) {
+        const int count = static_cast<int>(std::min<std::uint64_t>(options.block, frames - position));
+        events.Clear();
+        for (; nextMessage < messages.size(); ++nextMessage) {
+            const auto sample = static_cast<std::uint64_t>(std::llround(messages[nextMessage].seconds * rate));
+            if (sample >= position + static_cast<std::uint64_t>(count)) break;
+            events.Add(static_cast<VstInt32>(sample - position), messages[nextMessage].bytes);
+        }
+        if (!events.Empty()) host.Dispatch(effProcessEvents, 0, 0, events.List());
+        FillInputs(inputs, input, position, count);
+        for (auto& channel : outputs.samples) std::fill(channel.begin(), channel.end(), 0.0f);
+        transport.samplePosition = static_cast<double>(position);
+        effect->processReplacing(effect, inputs.pointers.data(), outputs.pointers.data(), count);
+        meter.Add(outputs.pointers.data(), count);
+        try {
+            output->Write(outputs.pointers.data(), static_cast<std::size_t>(count));
+        } catch (const WaveFileError& error) {
+            ReportError(error.what());
+            return kExitFailed;
+        }
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    transport.playing = false;
+    host.Dispatch(effMainsChanged, 0, 0);
+    try {
+        output->Close();
+    } catch (const WaveFileError& error) {
+        ReportError(error.what());
+        return kExitFailed;
+    }
+
+    const double seconds = static_cast<double>(frames) / rate;
+    char factor[32];
+    std::snprintf(factor, sizeof factor, "%.4f", seconds > 0.0 ? elapsed.count() / seconds : 0.0);
+    std::printf("%s: %s s, %llu samples at %d Hz%s; real-time factor %s; MIDI to host %zu events\n",
+                options.output.c_str(), FormatSeconds(seconds).c_str(), static_cast<unsigned long long>(frames), rate,
+                meter.Summary().c_str(), factor, host.MidiEventsReceived());
+    return kExitOk;
+}
+
+}  // namespace
+
+int RunRender(const std::vector<std::string>& arguments) {
+    std::string problem;
+    const std::optional<RenderOptions> options = ParseArguments(arguments, problem);
+    if (!options) {
+        ReportError(problem + " (see quorvel render --help)");
+        return kExitUsage;
+    }
+    return Render(*options);
+}
