@@ -23,6 +23,23 @@ bool HoldsNoteSource(const CContainer& container) {
 /// The type of modules whose external library was missing when the patch was read.
 constexpr const char* kMissingPluginKey = "BI113";
 
+/// Whether the module gets a unit: it is not muted, and its type has a unit and is not the
+/// stand-in for a missing library.
+bool BuildsUnit(const CUG& module) {
+    const Module_Info* type = module.moduleType;
+    return !module.mute && type && type->unitFactory && type->Key() != kMissingPluginKey;
+}
+
+/// Whether a plug will be connected in the engine: some connection leads to a module that
+/// gets a unit. An input whose sources build no unit takes its stored value instead.
+bool ConnectedInEngine(const CPlug2& plug) {
+    for (const CLine2* line : plug.lines) {
+        const CPlug2* far = line->OtherEnd(plug);
+        if (far && far->owner && BuildsUnit(*far->owner)) return true;
+    }
+    return false;
+}
+
 /// Lets `to` take the source of `from`'s first connection: the connection goes, and every
 /// connection of `to` is made again from that source instead.
 void Bypass(UPlug* from, UPlug* to) {
@@ -66,11 +83,10 @@ ug_base* EngineBuilder::CreateUG(CUG& module) {
 }
 
 ug_base* EngineBuilder::CreateUnit(CUG& module) {
-    const Module_Info* type = module.moduleType;
-    if (module.mute || !type || !type->unitFactory || type->Key() == kMissingPluginKey) {
+    if (!BuildsUnit(module)) {
         return nullptr;
     }
-    ug_base* unit = type->unitFactory();
+    ug_base* unit = module.moduleType->unitFactory();
     unit->master = &master_;
     InterfaceObjectArray list;
     unit->ListInterface(list);
@@ -142,7 +158,7 @@ void EngineBuilder::ApplyStoredValues(const CUG& module) {
         if (!unitPlug) continue;
         const int direction = plug->Direction();
         const bool unconnectedInput =
-            (direction == DR_IN || direction == DR_PARAMETER) && plug->lines.empty();
+            (direction == DR_IN || direction == DR_PARAMETER) && !ConnectedInEngine(*plug);
         const bool valueOutput =
             direction == DR_OUT && (plug->Description().flags & IO_COPIES_DRIVEN_VALUE);
         if (unconnectedInput || valueOutput) {

@@ -13,6 +13,7 @@
 #include "engine/QvAudioMaster.h"
 #include "engine/ug_base.h"
 #include "engine/ug_container.h"
+#include "shell/CQuorvelAppBase.h"
 
 /// An audio source whose output the test sets: a static level, or a running one (the level
 /// plus the sample's time, so every sample differs and shows where it came from).
@@ -90,6 +91,14 @@ public:
     std::vector<float> samples;
 };
 
+/// The application side of an engine: its message queue, and the host's time information.
+struct TestApp : CQuorvelAppBase {
+    bool StartUp() override { return true; }
+    CQuorvelDocBase* Document() override { return nullptr; }
+    const VstTimeInfo* HostTimeInfo(int) noexcept override { return hostTime; }
+    const VstTimeInfo* hostTime = nullptr;
+};
+
 /// A master with a root container holding the units a test adds, with the process-wide
 /// registry held (adders are made through it) and the block length chosen by the test.
 class EngineFixture : public ::testing::Test {
@@ -131,6 +140,7 @@ protected:
     /// The unit that receives an input's connections now (an adder in front of it, or itself).
     static ug_base* Receiver(UPlug* input) { return input->LastProxy()->owner; }
 
-    QvAudioMaster master;
+    TestApp app;
+    QvAudioMaster master{&app};
     std::unique_ptr<ug_container> root;
 };

@@ -3,7 +3,6 @@
 
 #include "engine/EngineFixture.h"
 #include "platform/os/MessageSink.h"
-#include "shell/CQuorvelAppBase.h"
 
 namespace {
 
@@ -96,18 +95,55 @@ TEST_F(Master, NotificationsBeforeTheFirstBlockAreHandledAtOnceAfterAStopDropped
 }
 
 TEST_F(Master, UnitReportsReachTheApplicationsMessageQueue) {
-    struct App : CQuorvelAppBase {
-        bool StartUp() override { return true; }
-        CQuorvelDocBase* Document() override { return nullptr; }
-    } app;
-    QvAudioMaster reporting(&app);
     auto& unit = Add<TestSink>(1);
-    unit.master = &reporting;
     unit.Report("out of range");
     MessageSink::Current().Clear();
     app.ShowQueuedMessages();
     EXPECT_EQ(MessageSink::Current().Texts(), (std::vector<std::string>{"TestSink : out of range"}));
-    unit.master = &master;
+}
+
+TEST_F(Master, TimeInformationIsThatOfTheCurrentEngineBlock) {
+    struct Asker : TestSink {
+        ug_base* Create() override { return new Asker; }
+        void Process(int count) noexcept override {
+            if (master->BlockStart() == 128) {
+                const VstTimeInfo* info = master->GetTimeInfo(kVstPpqPosValid | kVstBarsValid);
+                if (info) answer = *info;
+            }
+            ug_base::Process(count);
+        }
+        VstTimeInfo answer{};
+    };
+    VstTimeInfo host{};
+    host.samplePos = 1000;
+    host.sampleRate = 44100;
+    host.tempo = 120;
+    host.ppqPos = 2.5;
+    host.flags = kVstTempoValid | kVstPpqPosValid;
+    app.hostTime = &host;
+    auto& unit = Add<Asker>(1);
+    unit.plug(0)->SetValueFromString("0");
+    Start();
+    master.Run(512);
+    EXPECT_EQ(unit.answer.samplePos, 1128.0);
+    EXPECT_DOUBLE_EQ(unit.answer.ppqPos, 2.5 + 128 * 120.0 / 60.0 / 44100.0);
+    EXPECT_EQ(unit.answer.barStartPos, 2.0);
+    EXPECT_EQ(host.samplePos, 1000.0) << "the host's record is left alone";
+    app.hostTime = nullptr;
+    EXPECT_EQ(master.GetTimeInfo(0), nullptr);
+}
+
+TEST_F(Master, AStopRequestIsTakenUpAtTheNextBlock) {
+    auto& sink = Add<TestSink>(1);
+    sink.plug(0)->SetValueFromString("0");
+    Start();
+    master.Run(32);
+    master.RequestStop();
+    EXPECT_TRUE(master.Running());
+    master.Run(32);
+    EXPECT_FALSE(master.Running()) << "the audio side lets go";
+    EXPECT_EQ(sink.calls.size(), 1u) << "and processes nothing more";
+    EXPECT_EQ(master.Now(), 32u);
 }
 
 } // namespace
