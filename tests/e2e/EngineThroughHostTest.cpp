@@ -14,27 +14,9 @@
 
 namespace {
 
-/// The unconnected spare through which a module's next connection goes.
-CPlug2& SpareOf(CUG& module) {
-    for (auto& plug : module.plugs) {
-        if (plug->IsHidden()) return *plug;
-    }
-    throw std::logic_error(module.title + " has no spare");
-}
-
-/// A patch whose two audio inputs and MIDI input go straight to its outputs, each through an
-/// adder with one source (which copies it).
 std::vector<std::uint8_t> PassThroughPatch() {
     PatchBuilder patch;
-    CUG& io = *patch.Patch().IoModule();
-    for (const char* channel : {"L", "R"}) {
-        CUG& adder = patch.Add("Float Adder", channel);
-        EXPECT_NE(SpareOf(io).Connect(*adder.FindPlug("In")), nullptr);
-        EXPECT_NE(adder.FindPlug("Out")->Connect(SpareOf(io)), nullptr);
-    }
-    CUG& merger = patch.Add("MIDI Adder2", "MIDI");
-    EXPECT_NE(SpareOf(io).Connect(*merger.FindPlug("In")), nullptr);
-    EXPECT_NE(merger.FindPlug("Out")->Connect(SpareOf(io)), nullptr);
+    patch.PassThrough(2, true);
     return patch.Store();
 }
 

@@ -2,8 +2,6 @@
 // boundaries, their processing order, and the patches that cannot be built.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "document/model/CLine2.h"
 #include "engine/QvEngine.h"
 #include "engine/UParameter.h"
@@ -13,13 +11,6 @@
 #include "support/PatchBuilder.h"
 
 namespace {
-
-CPlug2& SpareOf(CUG& module) {
-    for (auto& plug : module.plugs) {
-        if (plug->IsHidden()) return *plug;
-    }
-    throw std::logic_error(module.title + " has no spare");
-}
 
 UPlug* In(const CUG& module) { return module.unit->FindPlug("In"); }
 UPlug* Out(const CUG& module) { return module.unit->FindPlug("Out"); }

@@ -8,6 +8,8 @@
 #include "engine/EngineFixture.h"
 #include "engine/midi_input.h"
 #include "engine/midi_output.h"
+#include "shell/QvVst.h"
+#include "support/PatchBuilder.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
 // The replacement below pairs malloc with free; g++ cannot see that through the inlining.
@@ -119,6 +121,51 @@ TEST_F(SteadyState, RunningANetworkAllocatesNothing) {
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(master.EventPool().FallbackAllocations(), 0u);
     EXPECT_GT(reader.notes, 3 * 3000) << "the network did run";
+}
+
+/// A host that takes the plug-in's MIDI without keeping it, so the host side allocates nothing.
+VstIntPtr QuietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
+    static int received = 0;
+    if (opcode == audioMasterProcessEvents) received += static_cast<const VstEvents*>(ptr)->numEvents;
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+TEST(SteadyStatePlugin, ProcessCallsWithMidiAllocateNothing) {
+    PatchBuilder patch;
+    patch.PassThrough(2, true);
+    bool failed = false;
+    auto* plugin = new QvVst(&QuietHost, failed, patch.TakeDocument());
+    ASSERT_FALSE(failed);
+    AEffect* effect = plugin->getAeffect();
+    effect->dispatcher(effect, effSetBlockSize, 0, 256, nullptr, 0);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+
+    VstMidiEvent notes[8] = {};
+    VstIntPtr storage[2 + 8] = {};
+    auto* events = reinterpret_cast<VstEvents*>(storage);
+    events->numEvents = 8;
+    for (int i = 0; i < 8; ++i) {
+        notes[i].type = kVstMidiType;
+        notes[i].byteSize = 24;
+        notes[i].deltaFrames = i * 30;
+        notes[i].midiData[0] = static_cast<unsigned char>(i % 2 ? 0x80 : 0x90);
+        notes[i].midiData[1] = 60;
+        notes[i].midiData[2] = 100;
+        events->events[i] = reinterpret_cast<VstEvent*>(&notes[i]);
+    }
+    std::vector<float> left(256), right(256);
+    float* channels[] = {left.data(), right.data()};
+    auto block = [&] {
+        effect->dispatcher(effect, effProcessEvents, 0, 0, events, 0);
+        effect->processReplacing(effect, channels, channels, 256);
+    };
+    for (int i = 0; i < 10; ++i) block();
+    counting = true;
+    const long before = allocations;
+    for (int i = 0; i < 3000; ++i) block();
+    counting = false;
+    EXPECT_EQ(allocations - before, 0);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
 }
 
 } // namespace

@@ -37,10 +37,12 @@ TEST_P(USampBlockLength, AlignedZeroedAndSpareSamplesIncluded) {
 INSTANTIATE_TEST_SUITE_P(Lengths, USampBlockLength, ::testing::Values(1, 63, 96, 128, 4093));
 
 TEST(EngineBlock, RefusesLengthsOutOfRangeAndKeepsTheOldOne) {
+    EngineBlock::SetLength(77);
     for (const int bad : {0, -96, EngineBlock::kMaxLength + 1}) {
         EXPECT_THROW(EngineBlock::SetLength(bad), std::out_of_range) << bad;
-        EXPECT_EQ(EngineBlock::Length(), EngineBlock::kDefaultLength);
+        EXPECT_EQ(EngineBlock::Length(), 77);
     }
+    EngineBlock::SetLength(EngineBlock::kDefaultLength);
 }
 
 } // namespace

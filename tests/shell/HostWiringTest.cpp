@@ -1,22 +1,12 @@
 // How a loaded patch is connected to the host: its pins become plugs of the host modules.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "document/model/CLine2.h"
 #include "shell/HostRecorder.h"
 #include "shell/QvVst.h"
 #include "support/PatchBuilder.h"
 
 namespace {
-
-/// The unconnected spare through which a module's next connection goes.
-CPlug2& SpareOf(CUG& module) {
-    for (auto& plug : module.plugs) {
-        if (plug->IsHidden()) return *plug;
-    }
-    throw std::logic_error(module.title + " has no spare");
-}
 
 TEST(HostWiring, EachAudioOutputOpensANewChannelAndMidiGoesToTheMidiPlugs) {
     PatchBuilder patch;

@@ -65,3 +65,22 @@ std::unique_ptr<CQuorvelDocVST> LoadDocument(const std::vector<std::uint8_t>& by
     document->Serialize(ar, true);
     return document;
 }
+
+void PatchBuilder::PassThrough(int audioChannels, bool midi) {
+    CUG& io = *patch_->IoModule();
+    auto route = [&](const char* type, const std::string& title) {
+        CUG& through = Add(type, title);
+        if (!SpareOf(io).Connect(*through.FindPlug("In")) || !through.FindPlug("Out")->Connect(SpareOf(io))) {
+            throw std::logic_error("cannot route " + title + " through the patch");
+        }
+    };
+    for (int channel = 0; channel < audioChannels; ++channel) route("Float Adder", "Channel " + std::to_string(channel + 1));
+    if (midi) route("MIDI Adder2", "MIDI");
+}
+
+CPlug2& SpareOf(CUG& module) {
+    for (auto& plug : module.plugs) {
+        if (plug->IsHidden()) return *plug;
+    }
+    throw std::logic_error(module.title + " has no spare");
+}

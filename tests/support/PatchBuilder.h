@@ -28,6 +28,9 @@ public:
     CLine2& Connect(CUG& from, const std::string& fromPlug, CUG& to, const std::string& toPlug);
     /// Sets a plug's value text.
     void Set(CUG& module, const std::string& plug, const std::string& value);
+    /// Wires the patch's inputs straight to its outputs: each audio channel through a "Float
+    /// Adder" with one source (which copies it), MIDI through a "MIDI Adder2".
+    void PassThrough(int audioChannels, bool midi);
 
     CQuorvelDocVST& Document() { return *document_; }
     /// Hands the document over (to a plug-in under test); the builder keeps the registry held.
@@ -41,6 +44,9 @@ private:
     std::unique_ptr<CQuorvelDocVST> document_;
     CContainer* patch_ = nullptr;
 };
+
+/// The unconnected spare through which a module's next connection goes.
+CPlug2& SpareOf(CUG& module);
 
 /// Stores a document as a patch file.
 std::vector<std::uint8_t> StoreDocument(CQuorvelDocVST& document);
