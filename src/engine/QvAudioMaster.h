@@ -17,6 +17,7 @@
 //       std::uint32_t Now() const noexcept; BlockStart() const noexcept; SubEnd() const noexcept;
 //       ug_base* RunList() const noexcept; ug_base* Current() const noexcept;
 //       UEventPool& EventPool() noexcept;
+//       CQuorvelAppBase* Application() const noexcept;
 //       std::uint64_t DroppedNotifications() const noexcept;
 //       const VstTimeInfo* GetTimeInfo(int flags) noexcept;     // audio thread; null: none
 
@@ -80,6 +81,8 @@ public:
     ug_base* RunList() const noexcept { return runList_; }
     ug_base* Current() const noexcept { return current_; }
     UEventPool& EventPool() noexcept { return pool_; }
+    /// The application the engine belongs to; null for an engine built without one.
+    CQuorvelAppBase* Application() const noexcept { return application_; }
     /// Notifications dropped because the ring stayed full (for diagnostics).
     std::uint64_t DroppedNotifications() const noexcept {
         return droppedNotifications_.load(std::memory_order_relaxed);

@@ -16,21 +16,6 @@
 
 namespace {
 
-/// Keeps the messages the document model shows while a connection is made, so that a refusal
-/// becomes an error at the connection's place instead of a message of its own.
-class HeldMessages : public MessageSink {
-public:
-    HeldMessages() : previous_(MessageSink::Install(this)) {}
-    ~HeldMessages() override { MessageSink::Install(previous_); }
-    HeldMessages(const HeldMessages&) = delete;
-    HeldMessages& operator=(const HeldMessages&) = delete;
-    void Show(const std::string& text, MessageIcon) override { texts.push_back(text); }
-    std::vector<std::string> texts;
-
-private:
-    MessageSink* previous_;
-};
-
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
@@ -403,7 +388,8 @@ CLine2* PatchAssembler::Connect(const ContainerSource& source, const ConnectionS
     if (from->Description().direction < 0 || to->Description().direction < 0) {
         return &containers_.at(&source)->CreateLine(*from, *to);
     }
-    HeldMessages messages;
+    // A refusal becomes an error at the connection's place instead of a message of its own.
+    CapturedMessages messages;
     CLine2* line = from->Connect(*to);
     if (line == nullptr) {
         Error(connection.mark, messages.texts.empty() ? std::string("the two plugs cannot be connected")

@@ -1,26 +1,22 @@
 #include "tool/PatchFile.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "document/archive/Archive.h"
+#include "platform/os/Files.h"
 #include "shell/PatchPayload.h"
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    std::ifstream in(path, std::ios::binary);
-    if (error || !in) throw std::runtime_error("cannot read " + path);
-    if (size > PatchPayload::kMaxBytes) throw std::runtime_error(path + " is too large for a patch or plug-in");
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::optional<std::uint64_t> size = FileSize(path);
+    if (!size) throw std::runtime_error("cannot read " + path);
+    if (*size > PatchPayload::kMaxBytes) throw std::runtime_error(path + " is too large for a patch or plug-in");
+    std::optional<std::vector<std::uint8_t>> bytes = ReadFileRange(path, 0, static_cast<std::size_t>(*size));
+    if (!bytes) throw std::runtime_error("cannot read " + path);
+    return std::move(*bytes);
 }
 
 void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+    if (!WriteFileBytes(path, bytes)) throw std::runtime_error("cannot write " + path);
 }
 
 std::vector<std::uint8_t> ReadPatchBytes(const std::string& path) {

@@ -7,7 +7,7 @@
 #include "engine/UParameter.h"
 #include "engine/connector.h"
 #include "modules/mixing/ug_adder.h"
-#include "support/CapturedMessages.h"
+#include "platform/os/MessageSink.h"
 #include "support/PatchBuilder.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "shell/HostRecorder.h"
 #include "shell/PatchFixture.h"
 #include "shell/QvVst.h"
+#include "support/PatchBuilder.h"
 
 namespace {
 
@@ -237,20 +238,46 @@ TEST(QvVst, BlocksWithoutAnEngineAreSilent) {
 }
 
 // suspend and resume must wait for a block in flight and never deadlock against a host that
-// keeps calling from its audio thread.
+// keeps calling from its audio thread: parameters, MIDI and audio, while the engine is torn
+// down and rebuilt underneath (CI also runs this under ThreadSanitizer).
 TEST(QvVst, SuspendAndResumeInterleaveSafelyWithAudioCalls) {
-    HostRecorder host;
-    PatchFixture fixture;
-    Plugin plugin(fixture);
+    static std::atomic<int> eventsBack{0};
+    auto quietHost = [](AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) -> VstIntPtr {
+        if (opcode == audioMasterProcessEvents) eventsBack += static_cast<const VstEvents*>(ptr)->numEvents;
+        return opcode == audioMasterVersion ? 2400 : 0;
+    };
+    PatchBuilder patch;
+    patch.PassThrough(2, true);
+    bool failed = false;
+    auto* vst = new QvVst(quietHost, failed, patch.TakeDocument());
+    ASSERT_FALSE(failed);
+    AEffect* effect = vst->getAeffect();
+    effect->dispatcher(effect, effSetBlockSize, 0, 64, nullptr, 0);
     std::atomic<bool> stop{false};
     std::thread audio([&] {
-        float buffer[32] = {};
-        float* channels[] = {buffer, buffer};
-        while (!stop.load()) plugin.effect->processReplacing(plugin.effect, channels, channels, 32);
+        float left[64] = {}, right[64] = {};
+        float* channels[] = {left, right};
+        VstMidiEvent note{};
+        note.type = kVstMidiType;
+        note.byteSize = 24;
+        note.midiData[0] = 0x90;
+        note.midiData[1] = 60;
+        note.midiData[2] = 100;
+        VstIntPtr storage[3] = {};
+        auto* events = reinterpret_cast<VstEvents*>(storage);
+        events->numEvents = 1;
+        events->events[0] = reinterpret_cast<VstEvent*>(&note);
+        for (int i = 0; !stop.load(); ++i) {
+            effect->setParameter(effect, i % 4, 0.5f);
+            note.deltaFrames = i % 64;
+            effect->dispatcher(effect, effProcessEvents, 0, 0, events, 0);
+            effect->processReplacing(effect, channels, channels, 64);
+        }
     });
-    for (int i = 0; i < 200; ++i) plugin.Dispatch(effMainsChanged, 0, i % 2);
+    for (int i = 0; i < 1000; ++i) effect->dispatcher(effect, effMainsChanged, 0, (i + 1) % 2, nullptr, 0);
     stop = true;
     audio.join();
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
 }
 
 TEST(QvVst, InstancesShareOneModuleRegistryUntilTheLastCloses) {

@@ -29,3 +29,20 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> texts_;
 };
+
+/// Catches the messages shown while it lives instead of passing them on, for code that reports
+/// them its own way (the command-line tool) and for tests.
+class CapturedMessages : public MessageSink {
+public:
+    CapturedMessages() : previous_(MessageSink::Install(this)) {}
+    ~CapturedMessages() override { MessageSink::Install(previous_); }
+    CapturedMessages(const CapturedMessages&) = delete;
+    CapturedMessages& operator=(const CapturedMessages&) = delete;
+
+    void Show(const std::string& text, MessageIcon) override { texts.push_back(text); }
+
+    std::vector<std::string> texts;
+
+private:
+    MessageSink* previous_;
+};

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/CLine2.h"
-#include "support/CapturedMessages.h"
+#include "platform/os/MessageSink.h"
 #include "support/PatchBuilder.h"
 
 namespace {
