@@ -29,6 +29,8 @@ void DescribeTypes(PatchBuilder& patch) {
     const InterfaceObject spare{DT_AUDIO, DR_CONTAINER_IO, "", "Spare", "0", "", IO_NAMEABLE | IO_AUTODUPLICATE};
     patch.Describe("Container", {spare});
     patch.Describe("IO Mod", {spare});
+    // A type whose plugs are not described here, whatever its unit lists.
+    patch.Describe("VCA", {});
 }
 
 /// A patch that uses every part of the source form, made in code as the tests make patches.
