@@ -124,8 +124,10 @@ void QvVst::Silence(float** outputs, std::int32_t frames) const noexcept {
 void QvVst::ReceiveHostMidi(QvAudioMaster& master) noexcept {
     VstEvents* events = pendingEvents.load(std::memory_order_acquire);
     if (events == nullptr || master.vstIn == nullptr) return;
+    // The record declares room for two events; hosts pass as many as numEvents says.
+    VstEvent* const* list = events->events;
     for (int i = 0; i < events->numEvents; ++i) {
-        VstEvent* event = events->events[i];
+        VstEvent* event = list[i];
         if (event == nullptr || event->type != kVstMidiType) continue;
         auto* midi = reinterpret_cast<VstMidiEvent*>(event);
         midi->deltaFrames = std::max(midi->deltaFrames, 0);
@@ -140,6 +142,7 @@ void QvVst::SendMidiToHost(QvAudioMaster& master, std::int32_t frames) noexcept 
     midi_input& sent = master.vstOut->MidiIn();
     if (sent.Empty()) return;
     auto* block = reinterpret_cast<VstEvents*>(midiOutBlock.data());
+    VstEvent** list = block->events; // reserved for as many events as midiOutEvents holds
     const std::uint32_t blockStart = master.vstOut->clock - static_cast<std::uint32_t>(frames);
     int count = 0;
     // Messages stamped for later blocks stay in the buffer until their block comes.
@@ -158,7 +161,7 @@ void QvVst::SendMidiToHost(QvAudioMaster& master, std::int32_t frames) noexcept 
         // Program change and channel pressure have one data byte; hosts expect 0xFF after it.
         const bool oneDataByte = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0;
         event.midiData[2] = oneDataByte ? 0xFF : static_cast<unsigned char>(message.Data2());
-        block->events[count++] = reinterpret_cast<VstEvent*>(&event);
+        list[count++] = reinterpret_cast<VstEvent*>(&event);
     }
     if (count == 0) return;
     block->numEvents = count;

@@ -73,8 +73,10 @@ VstIntPtr PluginHost::Answer(VstInt32 opcode, void* ptr) {
         case audioMasterProcessEvents: {
             const auto* events = static_cast<const VstEvents*>(ptr);
             if (events == nullptr) return 0;
+            // The list holds more pointers than the two its type declares: index through a pointer.
+            const VstEvent* const* list = events->events;
             for (VstInt32 i = 0; i < events->numEvents; ++i) {
-                if (events->events[i] != nullptr && events->events[i]->type == kVstMidiType) ++midiEventsReceived_;
+                if (list[i] != nullptr && list[i]->type == kVstMidiType) ++midiEventsReceived_;
             }
             return 1;
         }

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -120,14 +122,23 @@ std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& argu
     return options;
 }
 
-/// Throws `MidiFileError` for a file that cannot be read or is not a MIDI file.
+/// Why a render stopped; the message names the file or plug-in at fault.
+class RenderFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 MidiTimeline ReadMidiFile(const std::string& path) {
     const std::optional<std::uint64_t> size = FileSize(path);
-    if (!size) throw MidiFileError("cannot read the file");
-    if (*size > kMaxMidiFileBytes) throw MidiFileError("the file is larger than 64 MiB");
-    std::optional<std::vector<std::uint8_t>> bytes = ReadFileRange(path, 0, static_cast<std::size_t>(*size));
-    if (!bytes) throw MidiFileError("cannot read the file");
-    return StandardMidiFile(std::move(*bytes)).Timeline();
+    if (size && *size > kMaxMidiFileBytes) throw RenderFailure(path + ": the file is larger than 64 MiB");
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (size) bytes = ReadFileRange(path, 0, static_cast<std::size_t>(*size));
+    if (!bytes) throw RenderFailure(path + ": cannot read the file");
+    try {
+        return StandardMidiFile(std::move(*bytes)).Timeline();
+    } catch (const MidiFileError& error) {
+        throw RenderFailure(path + ": " + error.what());
+    }
 }
 
 /// The MIDI events of one host block, laid out as `VstEvents` is: a count followed by as many
@@ -138,19 +149,23 @@ public:
         : records_(capacity), storage_(kHeaderWords + std::max<std::size_t>(capacity, 2)) {
         list_ = new (storage_.data()) VstEvents{};
     }
+    BlockEvents(const BlockEvents&) = delete;
+    BlockEvents& operator=(const BlockEvents&) = delete;
 
-    void Clear() { list_->numEvents = 0; }
-    void Add(VstInt32 deltaFrames, const std::uint8_t (&bytes)[3]) {
+    void Clear() noexcept { list_->numEvents = 0; }
+    void Add(VstInt32 deltaFrames, const std::uint8_t (&bytes)[3]) noexcept {
         VstMidiEvent& record = records_[static_cast<std::size_t>(list_->numEvents)];
         record = VstMidiEvent{};
         record.type = kVstMidiType;
         record.byteSize = sizeof(VstMidiEvent);
         record.deltaFrames = deltaFrames;
         std::copy(std::begin(bytes), std::end(bytes), record.midiData);
-        list_->events[list_->numEvents++] = reinterpret_cast<VstEvent*>(&record);
+        // The list holds more pointers than the two its type declares: index through a pointer.
+        VstEvent** slots = list_->events;
+        slots[list_->numEvents++] = reinterpret_cast<VstEvent*>(&record);
     }
-    bool Empty() const { return list_->numEvents == 0; }
-    VstEvents* List() { return list_; }
+    bool Empty() const noexcept { return list_->numEvents == 0; }
+    VstEvents* List() noexcept { return list_; }
 
 private:
     static constexpr std::size_t kHeaderWords = offsetof(VstEvents, events) / sizeof(VstIntPtr);
@@ -164,7 +179,7 @@ class LevelMeter {
 public:
     explicit LevelMeter(int channels) : peaks_(channels), sums_(channels) {}
 
-    void Add(const float* const* channels, int frames) {
+    void Add(const float* const* channels, int frames) noexcept {
         for (std::size_t channel = 0; channel < peaks_.size(); ++channel) {
             for (int frame = 0; frame < frames; ++frame) {
                 const double sample = channels[channel][frame];
@@ -209,7 +224,7 @@ struct PinBuffers {
 
 /// Copies the part of the input that falls into a block; a mono input feeds every pin, and pins
 /// without an input channel (or past the input's end) get silence.
-void FillInputs(PinBuffers& inputs, const WaveAudio& audio, std::uint64_t start, int frames) {
+void FillInputs(PinBuffers& inputs, const WaveAudio& audio, std::uint64_t start, int frames) noexcept {
     for (std::size_t pin = 0; pin < inputs.samples.size(); ++pin) {
         std::vector<float>& buffer = inputs.samples[pin];
         std::fill(buffer.begin(), buffer.begin() + frames, 0.0f);
@@ -227,63 +242,31 @@ std::string FormatSeconds(double seconds) {
     return text;
 }
 
-int Render(const RenderOptions& options) {
-    WaveAudio input;
-    if (!options.input.empty()) {
-        try {
-            input = WaveFile::Read(options.input);
-        } catch (const WaveFileError& error) {
-            ReportError(error.what());
-            return kExitFailed;
-        }
-        if (options.rate && *options.rate != input.sampleRate) {
-            ReportError(options.input + " is at " + std::to_string(input.sampleRate) + " Hz, not " +
-                        std::to_string(*options.rate) + " Hz (render does not resample)");
-            return kExitFailed;
-        }
+/// Length of the render: --seconds, else the input's, else the MIDI file's and a tail, else the
+/// default.
+std::uint64_t RenderFrames(const RenderOptions& options, const WaveAudio& input,
+                           const std::optional<MidiTimeline>& midi, int rate) {
+    if (!options.input.empty() && !options.seconds) return input.Frames();
+    const double seconds = options.seconds ? *options.seconds
+                           : midi          ? midi->lengthSeconds + kMidiTailSeconds
+                                           : kDefaultSeconds;
+    if (seconds > kMaxSeconds) {
+        throw RenderFailure(options.midi + ": plays for " + FormatSeconds(seconds) +
+                            " s, more than the 24 hours a render may last");
     }
-    std::optional<MidiTimeline> midi;
-    if (!options.midi.empty()) {
-        try {
-            midi = ReadMidiFile(options.midi);
-        } catch (const MidiFileError& error) {
-            ReportError(options.midi + ": " + error.what());
-            return kExitFailed;
-        }
-    }
+    return static_cast<std::uint64_t>(std::llround(seconds * rate));
+}
 
-    const int rate = options.rate.value_or(options.input.empty() ? kDefaultRate : input.sampleRate);
-    std::uint64_t frames = 0;
-    if (options.seconds) {
-        frames = static_cast<std::uint64_t>(std::llround(*options.seconds * rate));
-    } else if (!options.input.empty()) {
-        frames = input.Frames();
-    } else {
-        const double seconds = midi ? midi->lengthSeconds + kMidiTailSeconds : kDefaultSeconds;
-        if (seconds > kMaxSeconds) {
-            ReportError(options.midi + ": plays for " + FormatSeconds(seconds) + " s, more than the 24 hours render allows");
-            return kExitFailed;
-        }
-        frames = static_cast<std::uint64_t>(std::llround(seconds * rate));
-    }
-
-    PluginHost host(options.plugin);
+/// Runs the plug-in over `frames` samples as a host would and writes its outputs; answers the
+/// summary line.
+std::string Render(const RenderOptions& options, const WaveAudio& input, const std::optional<MidiTimeline>& midi,
+                   int rate, std::uint64_t frames) {
+    // The dynamic loader looks a bare file name up in the library path, not in the current folder.
+    PluginHost host(std::filesystem::absolute(options.plugin).string());
     AEffect* effect = host.Effect();
-    if (effect == nullptr) {
-        ReportError(options.plugin + ": " + host.Error());
-        return kExitFailed;
-    }
-    if (effect->numOutputs < 1) {
-        ReportError(options.plugin + ": the plug-in has no audio outputs to render");
-        return kExitFailed;
-    }
-    std::optional<WaveFile> output;
-    try {
-        output.emplace(options.output, effect->numOutputs, rate, options.format);
-    } catch (const WaveFileError& error) {
-        ReportError(error.what());
-        return kExitFailed;
-    }
+    if (effect == nullptr) throw RenderFailure(options.plugin + ": " + host.Error());
+    if (effect->numOutputs < 1) throw RenderFailure(options.plugin + ": the plug-in has no audio outputs to render");
+    WaveFile output(options.output, effect->numOutputs, rate, options.format);
 
     PluginHost::Transport& transport = host.TransportState();
     transport.sampleRate = rate;
@@ -317,30 +300,19 @@ int Render(const RenderOptions& options) {
         transport.samplePosition = static_cast<double>(position);
         effect->processReplacing(effect, inputs.pointers.data(), outputs.pointers.data(), count);
         meter.Add(outputs.pointers.data(), count);
-        try {
-            output->Write(outputs.pointers.data(), static_cast<std::size_t>(count));
-        } catch (const WaveFileError& error) {
-            ReportError(error.what());
-            return kExitFailed;
-        }
+        output.Write(outputs.pointers.data(), static_cast<std::size_t>(count));
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     transport.playing = false;
     host.Dispatch(effMainsChanged, 0, 0);
-    try {
-        output->Close();
-    } catch (const WaveFileError& error) {
-        ReportError(error.what());
-        return kExitFailed;
-    }
+    output.Close();
 
     const double seconds = static_cast<double>(frames) / rate;
     char factor[32];
     std::snprintf(factor, sizeof factor, "%.4f", seconds > 0.0 ? elapsed.count() / seconds : 0.0);
-    std::printf("%s: %s s, %llu samples at %d Hz%s; real-time factor %s; MIDI to host %zu events\n",
-                options.output.c_str(), FormatSeconds(seconds).c_str(), static_cast<unsigned long long>(frames), rate,
-                meter.Summary().c_str(), factor, host.MidiEventsReceived());
-    return kExitOk;
+    return options.output + ": " + FormatSeconds(seconds) + " s, " + std::to_string(frames) + " samples at " +
+           std::to_string(rate) + " Hz" + meter.Summary() + "; real-time factor " + factor + "; MIDI to host " +
+           std::to_string(host.MidiEventsReceived()) + " events";
 }
 
 }  // namespace
@@ -352,5 +324,23 @@ int RunRender(const std::vector<std::string>& arguments) {
         ReportError(problem + " (see quorvel render --help)");
         return kExitUsage;
     }
-    return Render(*options);
+    try {
+        WaveAudio input;
+        if (!options->input.empty()) input = WaveFile::Read(options->input);
+        if (!options->input.empty() && options->rate && *options->rate != input.sampleRate) {
+            throw RenderFailure(options->input + " is at " + std::to_string(input.sampleRate) + " Hz, not " +
+                                std::to_string(*options->rate) + " Hz (render does not resample)");
+        }
+        std::optional<MidiTimeline> midi;
+        if (!options->midi.empty()) midi = ReadMidiFile(options->midi);
+        const int rate = options->rate.value_or(options->input.empty() ? kDefaultRate : input.sampleRate);
+        const std::uint64_t frames = RenderFrames(*options, input, midi, rate);
+        std::printf("%s\n", Render(*options, input, midi, rate, frames).c_str());
+        return kExitOk;
+    } catch (const RenderFailure& error) {
+        ReportError(error.what());
+    } catch (const WaveFileError& error) {
+        ReportError(error.what());
+    }
+    return kExitFailed;
 }

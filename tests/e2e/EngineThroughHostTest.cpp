@@ -55,8 +55,9 @@ private:
         if (opcode == audioMasterVersion) return 2400;
         if (opcode == audioMasterProcessEvents && current) {
             const auto* events = static_cast<const VstEvents*>(ptr);
+            VstEvent* const* list = events->events;
             for (int i = 0; i < events->numEvents; ++i) {
-                const auto* midi = reinterpret_cast<const VstMidiEvent*>(events->events[i]);
+                const auto* midi = reinterpret_cast<const VstMidiEvent*>(list[i]);
                 current->sent.push_back({current->block, midi->deltaFrames,
                                          {midi->midiData[0], midi->midiData[1], midi->midiData[2]}});
             }

@@ -144,6 +144,7 @@ TEST(SteadyStatePlugin, ProcessCallsWithMidiAllocateNothing) {
     VstIntPtr storage[2 + 8] = {};
     auto* events = reinterpret_cast<VstEvents*>(storage);
     events->numEvents = 8;
+    VstEvent** list = events->events;
     for (int i = 0; i < 8; ++i) {
         notes[i].type = kVstMidiType;
         notes[i].byteSize = 24;
@@ -151,7 +152,7 @@ TEST(SteadyStatePlugin, ProcessCallsWithMidiAllocateNothing) {
         notes[i].midiData[0] = static_cast<unsigned char>(i % 2 ? 0x80 : 0x90);
         notes[i].midiData[1] = 60;
         notes[i].midiData[2] = 100;
-        events->events[i] = reinterpret_cast<VstEvent*>(&notes[i]);
+        list[i] = reinterpret_cast<VstEvent*>(&notes[i]);
     }
     std::vector<float> left(256), right(256);
     float* channels[] = {left.data(), right.data()};

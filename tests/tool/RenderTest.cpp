@@ -44,9 +44,9 @@ protected:
     /// A MIDI file of one note that ends `seconds` after its start at 120 bpm, 96 ticks a quarter.
     void WriteMidi(const std::string& path, double seconds) const {
         const auto ticks = static_cast<std::uint32_t>(seconds * 192);
-        const std::uint8_t delta[] = {static_cast<std::uint8_t>(0x80 | ticks >> 7), static_cast<std::uint8_t>(ticks & 0x7F)};
+        const auto high = static_cast<std::uint8_t>(0x80 | ticks >> 7), low = static_cast<std::uint8_t>(ticks & 0x7F);
         MidiFileBytes midi(0, 1, 96);
-        midi.Chunk({0x00, 0x90, 0x3C, 0x64, delta[0], delta[1], 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00});
+        midi.Chunk({0x00, 0x90, 0x3C, 0x64, high, low, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00});
         ASSERT_TRUE(WriteFileBytes(path, midi.Bytes()));
     }
 
@@ -129,7 +129,8 @@ TEST_F(Render, FeedsTheInputSampleForSampleAndSilenceAfterItsEnd) {
     };
     for (const auto& c : cases) {
         WriteInput(folder.File("in.wav"), 8000, c.input);
-        const ProcessRun run = Run("--in " + Quoted(folder.File("in.wav")) + " --seconds 0.1875 --block 64 " + OutputArgument());
+        const ProcessRun run =
+            Run("--in " + Quoted(folder.File("in.wav")) + " --seconds 0.1875 --block 64 " + OutputArgument());
         ASSERT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
         const WaveAudio audio = WaveFile::Read(output);
         ASSERT_EQ(audio.channels.size(), 2u) << c.what;
@@ -150,6 +151,21 @@ TEST_F(Render, PrintsOneSummaryLine) {
                              "; channel 2 peak " + level + " RMS " + level +
                              "; real-time factor [0-9]+\\.[0-9]+; MIDI to host [0-9]+ events\n");
     EXPECT_TRUE(std::regex_match(run.out, summary)) << run.out;
+}
+
+TEST_F(Render, EveryMidiMessageGoesThroughThePluginOnceWhateverTheBlockSize) {
+    // Messages at 0, 0.5, 0.5 and 1 s (samples 0, 22050, 22050 and 44100), which the patch sends
+    // back to the host; block starts fall on them for some of the sizes.
+    MidiFileBytes midi(0, 1, 96);
+    midi.Chunk({0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x00, 0x00, 0x90, 0x3E, 0x64, 0x60, 0x80, 0x3E, 0x00, 0x00,
+                0xFF, 0x2F, 0x00});
+    ASSERT_TRUE(WriteFileBytes(folder.File("song.mid"), midi.Bytes()));
+    for (const char* block : {"1", "7", "441", "512", "22050", "44100"}) {
+        const ProcessRun run =
+            Run("--midi " + Quoted(folder.File("song.mid")) + " --block " + block + " " + OutputArgument());
+        ASSERT_EQ(run.exitCode, 0) << block << ": " << run.err;
+        EXPECT_NE(run.out.find("; MIDI to host 4 events\n"), std::string::npos) << block << ": " << run.out;
+    }
 }
 
 TEST_F(Render, FailuresExitOneWithTheReason) {
