@@ -85,15 +85,15 @@ TEST_F(EngineThroughHost, AudioPassesBitExactlyAtEveryBlockSizeAndRate) {
     ASSERT_NE(host.effect, nullptr);
     ASSERT_EQ(host.effect->numInputs, 2);
     ASSERT_EQ(host.effect->numOutputs, 2);
-    const int total = 9000;
+    const int total = 5000;
     std::vector<float> in[2], out[2];
     for (int c = 0; c < 2; ++c) {
         in[c].resize(total);
         for (int i = 0; i < total; ++i) in[c][i] = static_cast<float>((i * 7919 + c * 104729) % 20011) / 20011.0f - 0.5f;
     }
     for (const float rate : {44100.0f, 48000.0f, 96000.0f}) {
-        for (const int blockSize : {1, 2, 63, 64, 96, 100, 127, 441, 512, 1000, 4096}) {
-            SCOPED_TRACE(testing::Message() << rate << " Hz, blocks of " << blockSize);
+        std::vector<int> wrongSizes;
+        for (int blockSize = 1; blockSize <= 4096; ++blockSize) {
             host.Dispatch(effSetSampleRate, 0, 0, rate);
             host.Dispatch(effSetBlockSize, 0, blockSize);
             host.Dispatch(effMainsChanged, 0, 1);
@@ -105,9 +105,10 @@ TEST_F(EngineThroughHost, AudioPassesBitExactlyAtEveryBlockSizeAndRate) {
                 host.effect->processReplacing(host.effect, inputs, outputs, n);
             }
             host.Dispatch(effMainsChanged, 0, 0);
-            EXPECT_EQ(out[0], in[0]);
-            EXPECT_EQ(out[1], in[1]);
+            if (out[0] != in[0] || out[1] != in[1]) wrongSizes.push_back(blockSize);
         }
+        EXPECT_TRUE(wrongSizes.empty()) << rate << " Hz: " << wrongSizes.size() << " block sizes differ, the first "
+                                        << wrongSizes.front();
     }
 }
 
