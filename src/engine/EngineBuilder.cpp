@@ -1,5 +1,8 @@
 #include "engine/EngineBuilder.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "document/model/CContainer.h"
 #include "document/model/CLine2.h"
 #include "document/registry/ModuleRegistry.h"
@@ -88,26 +91,38 @@ ug_base* EngineBuilder::CreateUnit(CUG& module) {
     }
     ug_base* unit = module.moduleType->unitFactory();
     unit->master = &master_;
+    // Every plug the type always has exists, in description order, whatever the document holds:
+    // units find their plugs by position, and a damaged or old patch may lack some or list one
+    // twice. The document's plugs are matched to them by description; spares follow.
+    unit->CreatePlugs();
     InterfaceObjectArray list;
     unit->ListInterface(list);
     const auto& descriptions = list.Items();
+    std::vector<int> fixedPlug(descriptions.size(), -1);
+    for (std::size_t d = 0, k = 0; d < descriptions.size(); ++d) {
+        if ((descriptions[d].flags & (IO_AUTODUPLICATE | IO_FROM_DOCUMENT_PLUG)) == 0) {
+            fixedPlug[d] = static_cast<int>(k++);
+        }
+    }
+    std::vector<bool> matched(static_cast<std::size_t>(unit->PlugCount()), false);
     for (const auto& plug : module.plugs) {
         if (plug->plugId >= descriptions.size()) {
             continue; // a plug the type does not have (damaged file): no unit plug
         }
         const InterfaceObject& description = descriptions[plug->plugId];
-        std::unique_ptr<UPlug> unitPlug;
-        if ((description.flags & (IO_AUTODUPLICATE | IO_FROM_DOCUMENT_PLUG)) == 0) {
-            unitPlug = std::make_unique<UPlug>(unit, description);
-        } else {
-            const CPlug2* linked = plug->LinkedPlug();
-            const bool unusedSpare = (description.flags & IO_AUTODUPLICATE) && plug->lines.empty() &&
-                                     (!linked || linked->lines.empty());
-            if (unusedSpare) continue;
-            unitPlug = std::make_unique<UPlug>(unit, plug->Direction(), plug->DataType(),
-                                               UPlug::FlagsOf(description) & ~UPF_MULTI_INPUT);
+        if (const int k = fixedPlug[plug->plugId]; k >= 0) {
+            if (!matched[static_cast<std::size_t>(k)]) {
+                matched[static_cast<std::size_t>(k)] = true;
+                unitPlugs_[plug.get()] = unit->plug(k);
+            }
+            continue;
         }
-        unitPlugs_[plug.get()] = unit->AddPlug(std::move(unitPlug));
+        const CPlug2* linked = plug->LinkedPlug();
+        const bool unusedSpare = (description.flags & IO_AUTODUPLICATE) && plug->lines.empty() &&
+                                 (!linked || linked->lines.empty());
+        if (unusedSpare) continue;
+        unitPlugs_[plug.get()] = unit->AddPlug(std::make_unique<UPlug>(
+            unit, plug->Direction(), plug->DataType(), UPlug::FlagsOf(description) & ~UPF_MULTI_INPUT));
     }
     unit->documentModule = &module;
     unit->SetupBuffers();
@@ -153,9 +168,11 @@ void EngineBuilder::BuildContents(CContainer& container, ug_container& target) {
 }
 
 void EngineBuilder::ApplyStoredValues(const CUG& module) {
+    std::unordered_set<const UPlug*> stored;
     for (const auto& plug : module.plugs) {
         UPlug* unitPlug = UnitPlug(plug.get());
         if (!unitPlug) continue;
+        stored.insert(unitPlug);
         const int direction = plug->Direction();
         const bool unconnectedInput =
             (direction == DR_IN || direction == DR_PARAMETER) && !ConnectedInEngine(*plug);
@@ -163,6 +180,18 @@ void EngineBuilder::ApplyStoredValues(const CUG& module) {
             direction == DR_OUT && (plug->Description().flags & IO_COPIES_DRIVEN_VALUE);
         if (unconnectedInput || valueOutput) {
             unitPlug->SetValueFromString(plug->valueText);
+        }
+    }
+    // Inputs the document does not have (a damaged or old patch) take their defaults, so that
+    // no input is left without a source.
+    InterfaceObjectArray list;
+    module.unit->ListInterface(list);
+    int k = 0;
+    for (const InterfaceObject& description : list.Items()) {
+        if (description.flags & (IO_AUTODUPLICATE | IO_FROM_DOCUMENT_PLUG)) continue;
+        UPlug* unitPlug = module.unit->plug(k++);
+        if (!stored.count(unitPlug) && (unitPlug->direction == DR_IN || unitPlug->direction == DR_PARAMETER)) {
+            unitPlug->SetValueFromString(description.defaultValue);
         }
     }
 }

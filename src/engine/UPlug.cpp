@@ -72,8 +72,10 @@ float* UPlug::GetSamplePtr() const noexcept {
     if (direction == DR_OUT || direction == DR_CONTAINER_IO) {
         return static_cast<USampBlock*>(variable)->Buffer();
     }
+    // An input without a source (possible only in a damaged patch) reads silence; inputs are
+    // never written, so the shared block stays zero.
     USampBlock* connected = *static_cast<USampBlock**>(variable);
-    return connected ? connected->Buffer() : nullptr;
+    return connected ? connected->Buffer() : const_cast<float*>(USampBlock::Silence());
 }
 
 float UPlug::GetValue() const noexcept {

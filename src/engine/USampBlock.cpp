@@ -16,3 +16,8 @@ USampBlock::USampBlock()
 USampBlock::~USampBlock() {
     ::operator delete(buffer_, std::align_val_t{kAlignment});
 }
+
+const float* USampBlock::Silence() noexcept {
+    alignas(kAlignment) static const float zeros[EngineBlock::kMaxLength + kSpareSamples] = {};
+    return zeros;
+}

@@ -9,6 +9,7 @@
 //       float* Buffer() const noexcept;
 //       int Length() const noexcept;        // the block length it was made with (without spares)
 //       int reserved = 0;
+//       static const float* Silence() noexcept;   // zeros, at least kMaxLength + 8 long
 
 #include <cstddef>
 
@@ -31,6 +32,10 @@ public:
 
     /// Kept 0; carries no meaning.
     int reserved = 0;
+
+    /// What an audio input without a connection reads: zeros, as long as any block. Shared by
+    /// every engine in the process; nothing ever writes it.
+    static const float* Silence() noexcept;
 
 private:
     int length_;

@@ -190,7 +190,8 @@ void ug_base::Open() {
     }
     inputBufferPtrs.clear();
     for (int i = 0; i < audioInputCount; ++i) {
-        inputBufferPtrs.push_back(inputBlockSlots_[i] ? inputBlockSlots_[i]->Buffer() : nullptr);
+        inputBufferPtrs.push_back(inputBlockSlots_[i] ? inputBlockSlots_[i]->Buffer()
+                                                      : const_cast<float*>(USampBlock::Silence()));
     }
     for (const auto& p : plugs_) {
         if (p->bufferPtrMember) {

@@ -42,11 +42,7 @@ void ug_vst_out::ChooseMode(int offset, int count) noexcept {
 void ug_vst_out::CopyToHost(int offset, int count) noexcept {
     for (std::size_t i = 0; i < hostPointers_.size(); ++i) {
         if (!hostPointers_[i]) continue;
-        if (const float* in = inputBufferPtrs[i]) {
-            std::copy_n(in + offset, count, hostPointers_[i]);
-        } else {
-            std::fill_n(hostPointers_[i], count, 0.0f);
-        }
+        std::copy_n(inputBufferPtrs[i] + offset, count, hostPointers_[i]);
         hostPointers_[i] += count;
     }
 }
@@ -54,10 +50,9 @@ void ug_vst_out::CopyToHost(int offset, int count) noexcept {
 void ug_vst_out::AddToHost(int offset, int count) noexcept {
     for (std::size_t i = 0; i < hostPointers_.size(); ++i) {
         if (!hostPointers_[i]) continue;
-        if (const float* in = inputBufferPtrs[i]) {
-            float* out = hostPointers_[i];
-            for (int s = 0; s < count; ++s) out[s] += in[offset + s];
-        }
+        const float* in = inputBufferPtrs[i] + offset;
+        float* out = hostPointers_[i];
+        for (int s = 0; s < count; ++s) out[s] += in[s];
         hostPointers_[i] += count;
     }
 }

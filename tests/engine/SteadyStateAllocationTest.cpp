@@ -23,14 +23,31 @@ long allocations = 0;
 
 } // namespace
 
-// Counts the allocations of the test's own thread while it runs blocks.
-void* operator new(std::size_t size) {
+// Counts the allocations of the test's own thread while it runs blocks. Every plain form of
+// new and delete is replaced together, so that whatever one form allocates another can free
+// (the sanitizers check that allocation and release match).
+namespace {
+
+void* CountedAllocation(std::size_t size) noexcept {
     if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    return std::malloc(size ? size : 1);
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = CountedAllocation(size)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -124,9 +141,7 @@ TEST_F(SteadyState, RunningANetworkAllocatesNothing) {
 }
 
 /// A host that takes the plug-in's MIDI without keeping it, so the host side allocates nothing.
-VstIntPtr QuietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
-    static int received = 0;
-    if (opcode == audioMasterProcessEvents) received += static_cast<const VstEvents*>(ptr)->numEvents;
+VstIntPtr QuietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 

@@ -1,6 +1,7 @@
-// Loads untrusted bytes as a whole patch file, the way the plug-in reads its patch, and stores
-// whatever was accepted again, so that the document model's readers, its checks after a load and
-// its writers all meet damaged input under the sanitizers.
+// Loads untrusted bytes as a whole patch file, the way the plug-in reads its patch, stores
+// whatever was accepted again, and builds and runs the engine from it, so that the document
+// model's readers, its checks after a load, its writers and the engine's construction all meet
+// damaged input under the sanitizers.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +9,9 @@
 #include <string>
 
 #include "document/archive/Archive.h"
+#include "document/model/CContainer.h"
 #include "document/registry/ModuleRegistry.h"
+#include "engine/QvEngine.h"
 #include "platform/os/MessageSink.h"
 #include "shell/CQuorvelDocVST.h"
 
@@ -52,6 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         volatile size_t stored = ar.TakeBytes().size();
         (void)stored;
     } catch (const ArchiveException&) {
+        return 0;
+    }
+    if (document->root) {
+        if (auto engine = QvEngine::BuildEngine(*document->root, nullptr)) {
+            engine->Start();
+            for (int block = 0; block < 3; ++block) engine->Master().Run(100);
+        }
     }
     return 0;
 }

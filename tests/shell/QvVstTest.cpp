@@ -263,7 +263,7 @@ TEST(QvVst, SuspendAndResumeInterleaveSafelyWithAudioCalls) {
         note.midiData[0] = 0x90;
         note.midiData[1] = 60;
         note.midiData[2] = 100;
-        VstIntPtr storage[3] = {};
+        VstIntPtr storage[sizeof(VstEvents) / sizeof(VstIntPtr)] = {}; // room for one (of two) events
         auto* events = reinterpret_cast<VstEvents*>(storage);
         events->numEvents = 1;
         events->events[0] = reinterpret_cast<VstEvent*>(&note);
