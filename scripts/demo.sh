@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds the plug-in and shows what a host sees of it.
+# Sets up a fresh machine, builds the plug-in, turns the demo patch source into a plug-in that
+# carries it, plays that plug-in as a host would for a few seconds, and writes out/demo.wav.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build -DQV_BENCH=OFF
-echo "No demo patch exists yet: the plug-in cannot play a patch until the engine is built."
-echo "This is what a host sees of the plug-in without its patch:"
 mkdir -p out
-cp build/Quorvel.so out/Demo.so
-build/quorvel info out/Demo.so || true
+build/quorvel build examples/two-oscillators.yaml -o out/Demo.dat
+build/quorvel bundle build/Quorvel.so out/Demo.dat -o out/Demo.so
+build/quorvel info out/Demo.so
+build/quorvel render out/Demo.so --seconds 4 -o out/demo.wav

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "modules/tables/LookupTableRegistry.h"
+
 class CContainer;
 class CQuorvelDocBase;
 class QvEngine;
@@ -37,6 +39,9 @@ public:
     /// The rate last passed by the shell, shared by every engine in the process.
     static float GlobalSampleRate() { return globalSampleRate.load(std::memory_order_relaxed); }
 
+    /// The named tables shared by the modules of this application's engines.
+    LookupTableRegistry& LookupTables() noexcept { return lookupTables_; }
+
     /// The running engine, or null.
     std::unique_ptr<QvEngine> engine;
 
@@ -51,6 +56,7 @@ protected:
 private:
     static std::atomic<float> globalSampleRate;
 
+    LookupTableRegistry lookupTables_;
     std::mutex messageMutex_;
     std::vector<std::string> messageQueue_;
 };

@@ -8,6 +8,16 @@
 #include "engine/ug_vst_out.h"
 #include "modules/midi/ug_adder_midi.h"
 #include "modules/mixing/ug_adder.h"
+#include "modules/oscillator/ug_oscillator2.h"
+#include "modules/mixing/ug_clipper.h"
+#include "modules/mixing/ug_comparator.h"
+#include "modules/mixing/ug_cross_fade.h"
+#include "modules/mixing/ug_fixed_values.h"
+#include "modules/mixing/ug_math_base.h"
+#include "modules/mixing/ug_one_input.h"
+#include "modules/mixing/ug_pan.h"
+#include "modules/mixing/ug_test_tone.h"
+#include "modules/mixing/ug_vca.h"
 
 namespace {
 
@@ -23,7 +33,7 @@ struct BuiltInRow {
 // The comment on each row names the engine unit that plays the type; giving a type its unit
 // means putting that unit's factory in place of the row's nullptr.
 const BuiltInRow rows[] = {
-    /*   0 */ {"Oscillator", 0x100, "CUG", nullptr, 0x8033, 0x8034},  // ug_oscillator2
+    /*   0 */ {"Oscillator", 0x100, "CUG", &UnitFactory<ug_oscillator2>, 0x8033, 0x8034},  // ug_oscillator2
     /*   1 */ {"Audio Out", 0x100, "CUG", nullptr},  // ug_wave_out
     /*   2 */ {"ADSR", 0x100, "CUG", nullptr, 0x8035, 0x8034},  // ug_adsr
     /*   3 */ {"Container", 0x103, "CContainer", &UnitFactory<ug_container>},  // ug_container
@@ -33,23 +43,23 @@ const BuiltInRow rows[] = {
     /*   7 */ {"List Entry", 0x180, "Ctl_Combo", nullptr},  // ug_combobox
     /*   8 */ {"MIDI Player", 0x100, "CUG", nullptr},  // ug_midi_player
     /*   9 */ {"Midi to CV", 0x120, "CUG", nullptr},  // ug_midi_to_cv
-    /*  10 */ {"SAMPLE Adder", 0x8, "CUG", nullptr},  // ug_oscillator2
-    /*  11 */ {"Level Adj", 0x100, "CUG", nullptr},  // ug_multiplier
+    /*  10 */ {"SAMPLE Adder", 0x8, "CUG", &UnitFactory<ug_oscillator2>},  // ug_oscillator2
+    /*  11 */ {"Level Adj", 0x100, "CUG", &UnitFactory<ug_multiplier>},  // ug_multiplier
     /*  12 */ {"SV Filter", 0x100, "CUG", nullptr},  // ug_filter_sv
-    /*  13 */ {"VCA", 0x100, "CUG", nullptr},  // ug_vca
+    /*  13 */ {"VCA", 0x100, "CUG", &UnitFactory<ug_vca>},  // ug_vca
     /*  14 */ {"Drum Trigger", 0x120, "CUG", nullptr},  // ug_drum_trigger
     /*  15 */ {"Patch Select", 0x100, "Ctl_PatchSel", nullptr},  // ug_patch_sel
     /*  16 */ {"MIDI In", 0x100, "CUG", nullptr},  // ug_midi_in
     /*  17 */ {"Delay", 0x100, "CUG", nullptr},  // ug_delay
     /*  18 */ {"MIDI Adder(obsolete)", 0x8, "CUG", &UnitFactory<ug_adder_midi>},  // ug_adder_midi
-    /*  19 */ {"Clipper", 0x100, "CUG", nullptr},  // ug_clipper
+    /*  19 */ {"Clipper", 0x100, "CUG", &UnitFactory<ug_clipper>},  // ug_clipper
     /*  20 */ {"Monitor", 0x180, "Ctl_tty", nullptr},  // ug_monitor
     /*  21 */ {"Filter2 obsolete", 0x100, "CUG", nullptr},  // ug_filter_biquad
     /*  22 */ {"Thrasher", 0x100, "CUG", nullptr},  // UThrasher
     /*  23 */ {"Switch", 0x108, "CUG", nullptr},  // ug_obs_USwitch_v1
     /*  24 */ {"Switch2", 0x108, "CUG", nullptr},  // ug_obs_USwitch2_v1
     /*  25 */ {"Filter obs", 0x108, "CUG", nullptr},  // ug_filter_biquad
-    /*  26 */ {"Inverter", 0x100, "CUG", nullptr},  // ug_inverter
+    /*  26 */ {"Inverter", 0x100, "CUG", &UnitFactory<ug_inverter>},  // ug_inverter
     /*  27 */ {"Sample Player obsolete", 0x128, "CUG", nullptr},  // ug_sample_player
     /*  28 */ {"Notesource", 0x8, "CUG", nullptr},  // ug_notesource
     /*  29 */ {"Audio In", 0x100, "CUG", nullptr},  // ug_wave_in
@@ -59,8 +69,8 @@ const BuiltInRow rows[] = {
     /*  33 */ {"Button", 0x188, "Ctl_PushButton", nullptr},  // ug_obs_UPushButton
     /*  34 */ {"Z-Filter obsolete", 0x100, "CUG", nullptr},  // ug_switch
     /*  35 */ {"Panel Group", 0x80, "CPanelBox2", nullptr},  // no unit
-    /*  36 */ {"X-Mix", 0x100, "CUG", nullptr},  // ug_cross_fade
-    /*  37 */ {"Pan", 0x100, "CUG", nullptr},  // ug_pan
+    /*  36 */ {"X-Mix", 0x100, "CUG", &UnitFactory<ug_cross_fade>},  // ug_cross_fade
+    /*  37 */ {"Pan", 0x100, "CUG", &UnitFactory<ug_pan>},  // ug_pan
     /*  38 */ {"Switch (1->Many)", 0x100, "CSwitch", nullptr},  // ug_switch
     /*  39 */ {"Switch (Many->1)", 0x100, "CSwitch", nullptr},  // ug_switch2
     /*  40 */ {"VST Plugin", 0x108, "Ctl_VST_Plugin", nullptr},  // ug_vst_plugin
@@ -74,7 +84,7 @@ const BuiltInRow rows[] = {
     /*  48 */ {"Moog Filter", 0x100, "CUG", nullptr},  // ug_filter_biquad
     /*  49 */ {"LED Indicator", 0x180, "Ctl_LED", nullptr},  // ug_led
     /*  50 */ {"8 Stage Env", 0x100, "CUG", nullptr, 0x8037, 0x8034},  // ug_8_stage
-    /*  51 */ {"Rectifier", 0x100, "CUG", nullptr},  // ug_rectifier
+    /*  51 */ {"Rectifier", 0x100, "CUG", &UnitFactory<ug_rectifier>},  // ug_rectifier
     /*  52 */ {"AND Gate", 0x100, "CUG", nullptr},  // ug_logic_AND
     /*  53 */ {"OR Gate", 0x100, "CUG", nullptr},  // ug_logic_OR
     /*  54 */ {"XOR Gate", 0x100, "CUG", nullptr},  // ug_logic_XOR
@@ -84,26 +94,26 @@ const BuiltInRow rows[] = {
     /*  58 */ {"1 Pole LP", 0x100, "CUG", nullptr},  // ug_filter_1pole
     /*  59 */ {"Freq Response Test", 0x100, "Ctl_FreqResp", nullptr},  // UFreqResp
     /*  60 */ {"Peak Meter", 0x180, "Ctl_PeakMeter", nullptr},  // ug_peak_meter
-    /*  61 */ {"Ring Modulator", 0x100, "CUG", nullptr},  // ug_multiplier
-    /*  62 */ {"Fixed Values", 0x100, "CUG", nullptr},  // ug_fixed_values
+    /*  61 */ {"Ring Modulator", 0x100, "CUG", &UnitFactory<ug_multiplier>},  // ug_multiplier
+    /*  62 */ {"Fixed Values", 0x100, "CUG", &UnitFactory<ug_fixed_values>},  // ug_fixed_values
     /*  63 */ {"Scope", 0x180, "Ctl_Scope", nullptr},  // ug_scope
     /*  64 */ {"KeyBoard", 0x180, "Ctl_Keyboard2", nullptr},  // ug_midi_keyboard
     /*  65 */ {"Sample and Hold", 0x100, "CUG", nullptr},  // ug_sample_hold
-    /*  66 */ {"Phaser", 0x100, "CUG", nullptr},  // ug_inverter
+    /*  66 */ {"Phaser", 0x100, "CUG", &UnitFactory<ug_inverter>},  // ug_inverter
     /*  67 */ {"All Pass", 0x100, "CUG", nullptr},  // ug_filter_allpass
     /*  68 */ {"Freq Analyser", 0x180, "Ctl_FreqAn", nullptr},  // ug_freq_anal
-    /*  69 */ {"UConverter_SB", 0x8, "CUG", nullptr},  // ug_inverter
-    /*  70 */ {"UConverter_BS", 0x8, "CUG", nullptr},  // ug_inverter
+    /*  69 */ {"UConverter_SB", 0x8, "CUG", &UnitFactory<ug_inverter>},  // ug_inverter
+    /*  70 */ {"UConverter_BS", 0x8, "CUG", &UnitFactory<ug_inverter>},  // ug_inverter
     /*  71 */ {"Float Adder", 0x8, "CUG", &UnitFactory<ug_adder>},  // ug_adder
-    /*  72 */ {"UConverter_SB_Midi", 0x8, "CUG", nullptr},  // ug_inverter
-    /*  73 */ {"UConverter_BS_Midi", 0x8, "CUG", nullptr},  // ug_inverter
+    /*  72 */ {"UConverter_SB_Midi", 0x8, "CUG", &UnitFactory<ug_inverter>},  // ug_inverter
+    /*  73 */ {"UConverter_BS_Midi", 0x8, "CUG", &UnitFactory<ug_inverter>},  // ug_inverter
     /*  74 */ {"MIDI Adder2", 0x8, "CUG", &UnitFactory<ug_adder_midi>},  // ug_adder_midi
-    /*  75 */ {"Tester", 0x100, "CUG", nullptr},  // ug_inverter
+    /*  75 */ {"Tester", 0x100, "CUG", &UnitFactory<ug_inverter>},  // ug_inverter
     /*  76 */ {"WaveShaper2", 0x180, "Ctl_WaveShape2", nullptr},  // ug_wave_shaper
     /*  77 */ {"MIDI Monitor", 0x180, "Ctl_tty", nullptr},  // ug_midi_monitor
     /*  78 */ {"GenProg", 0x100, "Ctl_GenProg", nullptr},  // ug_genprog
     /*  79 */ {"GenProg Trigger", 0x100, "CUG", nullptr},  // ug_genprog_trigger
-    /*  80 */ {"1 KHz Tone", 0x100, "CUG", nullptr},  // ug_test_tone
+    /*  80 */ {"1 KHz Tone", 0x100, "CUG", &UnitFactory<ug_test_tone>},  // ug_test_tone
     /*  81 */ {"MIDI Recorder", 0x100, "CUG", nullptr},  // ug_midi_recorder
     /*  82 */ {"Binary Counter", 0x100, "CUG", nullptr},  // ug_logic_Bin_Count
     /*  83 */ {"Decade Counter", 0x100, "CUG", nullptr},  // ug_logic_decade
@@ -111,7 +121,7 @@ const BuiltInRow rows[] = {
     /*  85 */ {"Shift Register", 0x100, "CUG", nullptr},  // ug_logic_shift
     /*  86 */ {"Soundfont Player", 0x1a0, "Ctl_SamplePlay2", nullptr},  // ug_sample_player2
     /*  87 */ {"Phase Dist Osc", 0x100, "CUG", nullptr, 0x8036, 0x8034},  // ug_oscillator_pd
-    /*  88 */ {"New Osc", 0x100, "CUG", nullptr},  // ug_oscillator2
+    /*  88 */ {"New Osc", 0x100, "CUG", &UnitFactory<ug_oscillator2>},  // ug_oscillator2
     /*  89 */ {"Monostable", 0x100, "CUG", nullptr},  // ug_monostable
     /*  90 */ {"MIDI Automator", 0x500, "CMidiAutomator", nullptr},  // ug_midi_automator
     /*  91 */ {"MIDI Automator Output", 0x8, "CUG", nullptr},  // ug_midi_automator_out
@@ -121,21 +131,21 @@ const BuiltInRow rows[] = {
     /*  95 */ {"VST Output", 0x8, "CUG", &UnitFactory<ug_vst_out>},  // ug_vst_out
     /*  96 */ {"Multistage Env", 0x180, "Ctl_Env_Edit", nullptr},  // ug_envelope_ms
     /*  97 */ {"Tabbed Box", 0x80, "CTabBox", nullptr},  // no unit
-    /*  98 */ {"Comparator", 0x100, "CUG", nullptr},  // ug_comparator
+    /*  98 */ {"Comparator", 0x100, "CUG", &UnitFactory<ug_comparator>},  // ug_comparator
     /*  99 */ {"Voltage To List", 0x100, "CUG", nullptr},  // ug_voltage_to_enum
     /* 100 */ {"Volt Meter", 0x180, "Ctl_VoltMeter", nullptr},  // ug_volt_meter
     /* 101 */ {"1 Pole HP", 0x100, "CUG", nullptr},  // ug_filter_1pole_hp
     /* 102 */ {"Sub Panel", 0x80, "CPortal", nullptr},  // no unit
-    /* 103 */ {"Quantiser", 0x100, "CUG", nullptr},  // ug_quantiser
-    /* 104 */ {"Denormal Cleaner", 0x100, "CUG", nullptr},  // ug_denormal_stop
-    /* 105 */ {"Denormal Detector", 0x100, "CUG", nullptr},  // ug_denormal_detect
-    /* 106 */ {"Multiply", 0x100, "CUG", nullptr},  // ug_math_mult
-    /* 107 */ {"Divide", 0x100, "CUG", nullptr},  // ug_math_div
-    /* 108 */ {"Subtract", 0x100, "CUG", nullptr},  // ug_math_sub
+    /* 103 */ {"Quantiser", 0x100, "CUG", &UnitFactory<ug_quantiser>},  // ug_quantiser
+    /* 104 */ {"Denormal Cleaner", 0x100, "CUG", &UnitFactory<ug_denormal_stop>},  // ug_denormal_stop
+    /* 105 */ {"Denormal Detector", 0x100, "CUG", &UnitFactory<ug_denormal_detect>},  // ug_denormal_detect
+    /* 106 */ {"Multiply", 0x100, "CUG", &UnitFactory<ug_math_mult>},  // ug_math_mult
+    /* 107 */ {"Divide", 0x100, "CUG", &UnitFactory<ug_math_div>},  // ug_math_div
+    /* 108 */ {"Subtract", 0x100, "CUG", &UnitFactory<ug_math_sub>},  // ug_math_sub
     /* 109 */ {"Parametric EQ", 0x100, "CUG", nullptr},  // ug_filter_eq_parametric
     /* 110 */ {"OS Command", 0x100, "CUG", nullptr},  // ug_system_command
-    /* 111 */ {"Floor", 0x100, "CUG", nullptr},  // ug_math_floor
-    /* 112 */ {"Ceil", 0x100, "CUG", nullptr},  // ug_math_ceil
+    /* 111 */ {"Floor", 0x100, "CUG", &UnitFactory<ug_math_floor>},  // ug_math_floor
+    /* 112 */ {"Ceil", 0x100, "CUG", &UnitFactory<ug_math_ceil>},  // ug_math_ceil
     /* 113 */ {"Plugin", 0x100, "CPlugin", nullptr},  // ug_plugin
     /* 114 */ {"Soundfont Oscillator", 0x100, "Cosc_sf", nullptr, 0x8039, 0x8034},  // ug_osc_sf
     /* 115 */ {"Sound Out", 0x100, "CUG", nullptr},  // ug_soundcard_out

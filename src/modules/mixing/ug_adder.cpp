@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/connector.h"
+#include "modules/mixing/SampleSpan.h"
 
 void ug_adder::ListInterface(InterfaceObjectArray& list) {
     list.Add(out_, "Out", DR_OUT, "0");
@@ -10,7 +11,7 @@ void ug_adder::ListInterface(InterfaceObjectArray& list) {
 }
 
 void ug_adder::SetupBuffers() {
-    auto inputs = std::make_unique<InputArray_Float>();
+    auto inputs = std::make_unique<Inputs>();
     inputs_ = inputs.get();
     plug(1)->BindInputArray(std::move(inputs));
     ug_base::SetupBuffers();
@@ -18,7 +19,6 @@ void ug_adder::SetupBuffers() {
 
 void ug_adder::Open() {
     ug_base::Open();
-    running_.reserve(static_cast<std::size_t>(inputs_->Count()));
     SetProcess(&ug_adder::ProcessStatic);
 }
 
@@ -30,16 +30,17 @@ void ug_adder::OnPlugStateChange(std::uint32_t time, connector* c, state_type ne
         adder_input_info& entry = inputs_->Entry(index);
         entry.staticValue = entry.block ? entry.block->Buffer()[BufferPosition()] : 0.0f;
     }
-    running_.clear();
+    std::vector<int>& running = inputs_->running;
+    running.clear();
     staticSum_ = 0.0f;
     for (int i = 0; i < inputs_->Count(); ++i) {
         if (inputs_->State(i) == ST_RUN && inputs_->Entry(i).block) {
-            running_.push_back(i);
+            running.push_back(i);
         } else {
             staticSum_ += inputs_->Entry(i).staticValue;
         }
     }
-    if (running_.empty()) {
+    if (running.empty()) {
         SetProcess(&ug_adder::ProcessStatic);
         ResetStaticCountdown();
         plug(0)->TransmitState(time, ST_ONE_OFF);
@@ -50,28 +51,21 @@ void ug_adder::OnPlugStateChange(std::uint32_t time, connector* c, state_type ne
 }
 
 void ug_adder::ProcessStatic(int offset, int count) noexcept {
-    std::fill_n(out_ + offset, count, staticSum_);
-    staticCountdown -= count;
-    if (staticCountdown <= 0) {
-        SetProcess(&ug_adder::SleepIfIdle);
-    }
+    FillSpan(out_ + offset, count, staticSum_);
+    CountDownToSleep(*this, count);
 }
 
 void ug_adder::ProcessRunning(int offset, int count) noexcept {
     float* out = out_ + offset;
-    const float* first = inputs_->Entry(running_.front()).block->Buffer() + offset;
+    const std::vector<int>& running = inputs_->running;
+    const float* first = inputs_->Entry(running.front()).block->Buffer() + offset;
     if (staticSum_ == 0.0f) {
-        std::copy_n(first, count, out);
+        MapSpan(out, count, [](float x) { return x; }, first);
     } else {
         const float sum = staticSum_;
-        for (int i = 0; i < count; ++i) {
-            out[i] = first[i] + sum;
-        }
+        MapSpan(out, count, [sum](float x) { return x + sum; }, first);
     }
-    for (std::size_t r = 1; r < running_.size(); ++r) {
-        const float* in = inputs_->Entry(running_[r]).block->Buffer() + offset;
-        for (int i = 0; i < count; ++i) {
-            out[i] += in[i];
-        }
+    for (std::size_t r = 1; r < running.size(); ++r) {
+        AccumulateSpan(out, count, inputs_->Entry(running[r]).block->Buffer() + offset);
     }
 }

@@ -20,12 +20,22 @@ public:
     void OnPlugStateChange(std::uint32_t time, connector* c, state_type newState) noexcept override;
 
 private:
+    /// The connections, and the indices of the running ones. Room for every connection in that
+    /// list is made when a connection is added (voices can be added while the engine runs), so
+    /// collecting it on a state change never allocates.
+    class Inputs final : public InputArray_Float {
+    public:
+        void Add(UPlug* from) override {
+            InputArray_Float::Add(from);
+            running.reserve(static_cast<std::size_t>(Count()));
+        }
+        std::vector<int> running;
+    };
+
     void ProcessStatic(int offset, int count) noexcept;
     void ProcessRunning(int offset, int count) noexcept;
 
     float* out_ = nullptr;
-    InputArray_Float* inputs_ = nullptr;
-    /// Indices of the running connections; reserved when the unit opens.
-    std::vector<int> running_;
+    Inputs* inputs_ = nullptr;
     float staticSum_ = 0.0f;
 };
