@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "document/model/CLine2.h"
 #include "document/model/ModuleDocuments.h"
 #include "document/model/ModuleTypes.h"
+#include "document/parameters/choice_list.h"
 #include "document/registry/ModuleRegistry.h"
 #include "platform/os/MessageSink.h"
 #include "shell/PatchPayload.h"
@@ -41,8 +43,8 @@ std::string NearestTypeNames(const std::string& name) {
     std::vector<std::pair<std::size_t, std::string>> ranked;
     if (const ModuleRegistry* registry = ModuleRegistry::Current()) {
         for (const auto& type : registry->Types()) {
-            if ((type->flags & MTF_HIDDEN) != 0) continue;
             const std::string display = type->DisplayName();
+            if ((type->flags & MTF_HIDDEN) != 0 || display.empty()) continue;
             ranked.emplace_back(EditDistance(Lower(name), Lower(display)), display);
         }
     }
@@ -398,28 +400,39 @@ CLine2* PatchAssembler::Connect(const ContainerSource& source, const ConnectionS
     return line;
 }
 
-bool PatchAssembler::CheckValue(const CPlug2& plug, const std::string& value, SourceMark mark) {
-    const char* wanted = nullptr;
+std::optional<std::string> PatchAssembler::StoredValue(const CPlug2& plug, const std::string& value, SourceMark mark) {
+    std::string wanted;
     switch (plug.DataType()) {
-        case DT_ENUM: wanted = IsWholeNumber(value) ? nullptr : "a choice number"; break;
+        case DT_ENUM: {
+            if (IsWholeNumber(value)) return value;
+            // A list plug also takes the name of a choice.
+            const choice_list choices(plug.ChoiceListText());
+            std::string names;
+            for (const enum_item& item : choices.Items()) {
+                if (item.text == value) return std::to_string(item.value);
+                names += (names.empty() ? "" : ", ") + item.text + " = " + std::to_string(item.value);
+            }
+            wanted = names.empty() ? "a choice number" : "a choice name or number (" + names + ")";
+            break;
+        }
         case DT_DOUBLE:
-        case DT_FLOAT: wanted = IsNumber(value) ? nullptr : "a number"; break;
-        case DT_AUDIO: wanted = IsNumber(value) ? nullptr : "a number of volts"; break;
-        case DT_BOOL: wanted = value == "0" || value == "1" ? nullptr : "0 or 1"; break;
-        case DT_MIDI: wanted = value.empty() ? nullptr : "no value (it carries MIDI)"; break;
-        default: break;
+        case DT_FLOAT: if (IsNumber(value)) return value; wanted = "a number"; break;
+        case DT_AUDIO: if (IsNumber(value)) return value; wanted = "a number of volts"; break;
+        case DT_BOOL: if (value == "0" || value == "1") return value; wanted = "0 or 1"; break;
+        case DT_MIDI: if (value.empty()) return value; wanted = "no value (it carries MIDI)"; break;
+        default: return value;
     }
-    if (wanted == nullptr) return true;
     Error(mark, "'" + value + "' is not a value for plug '" + plug.Name() + "' of '" + plug.owner->title +
                     "': it takes " + wanted);
-    return false;
+    return std::nullopt;
 }
 
 void PatchAssembler::ValuesAll(const ModuleSource& source) {
     if (auto* module = dynamic_cast<CUG*>(Made(source))) {
         for (const auto& value : source.values) {
             CPlug2* plug = PlugNamed(*module, value.plug, false, value.mark);
-            if (plug != nullptr && CheckValue(*plug, value.value, value.mark)) plug->SetValueText(value.value);
+            if (plug == nullptr) continue;
+            if (const auto stored = StoredValue(*plug, value.value, value.mark)) plug->SetValueText(*stored);
         }
     }
     if (source.container == nullptr) return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,9 @@ private:
     /// The module a connection end names, or null after noting why.
     CUG* ModuleNamed(const ContainerSource& container, const std::string& name, SourceMark mark);
     CPlug2* PlugNamed(const CUG& module, const PlugName& name, bool free, SourceMark mark);
-    bool CheckValue(const CPlug2& plug, const std::string& value, SourceMark mark);
+    /// The value text to store for a source value, or nothing (with an error at `mark`) when the
+    /// plug cannot take it; a list plug takes a choice's name as well as its number.
+    std::optional<std::string> StoredValue(const CPlug2& plug, const std::string& value, SourceMark mark);
 
     std::string sourceFolder_;
     std::vector<SourceError> errors_;

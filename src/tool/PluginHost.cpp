@@ -1,6 +1,7 @@
 #include "tool/PluginHost.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 // The plug-in calls back from inside its entry point, before it has a record to carry our
@@ -11,7 +12,8 @@ using PluginEntry = AEffect* (*)(audioMasterCallback);
 constexpr VstIntPtr kHostVstVersion = 2400;
 }  // namespace
 
-PluginHost::PluginHost(const std::string& libraryPath) : library_(libraryPath) {
+// A bare file name would make the dynamic loader search its library path instead of this folder.
+PluginHost::PluginHost(const std::string& libraryPath) : library_(std::filesystem::absolute(libraryPath).string()) {
     if (!library_.IsLoaded()) {
         error_ = library_.Error();
         return;

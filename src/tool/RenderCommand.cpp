@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -262,7 +261,7 @@ std::uint64_t RenderFrames(const RenderOptions& options, const WaveAudio& input,
 std::string Render(const RenderOptions& options, const WaveAudio& input, const std::optional<MidiTimeline>& midi,
                    int rate, std::uint64_t frames) {
     // The dynamic loader looks a bare file name up in the library path, not in the current folder.
-    PluginHost host(std::filesystem::absolute(options.plugin).string());
+    PluginHost host(options.plugin);
     AEffect* effect = host.Effect();
     if (effect == nullptr) throw RenderFailure(options.plugin + ": " + host.Error());
     if (effect->numOutputs < 1) throw RenderFailure(options.plugin + ": the plug-in has no audio outputs to render");

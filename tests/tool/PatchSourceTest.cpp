@@ -124,7 +124,7 @@ modules:
     title: Synth
     modules:
       - {type: Oscillator, title: Osc 1, values: {Waveform: 1}}
-      - {type: Oscillator, title: Osc 2, values: {Pitch: 5.1}}
+      - {type: Oscillator, title: Osc 2, values: {Pitch: 5.1, Waveform: Square}}
       - {type: Float Adder, title: Mixer}
     connections:
       - Osc 1.Audio Out -> Mixer.Input
@@ -148,6 +148,12 @@ modules:
     EXPECT_EQ(mixer->plugs[1]->lines.size(), 1u);
     EXPECT_TRUE(mixer->plugs[2]->IsHidden());
     ASSERT_NE(synth.FindPlug("Output"), nullptr);
+    // A list plug takes a choice's name and stores its number.
+    for (const auto& child : synth.children) {
+        if (auto* module = dynamic_cast<const CUG*>(child.get()); module != nullptr && module->title == "Osc 2") {
+            EXPECT_EQ(module->FindPlug("Waveform")->valueText, "2");
+        }
+    }
 }
 
 TEST_F(PatchSource, EveryMistakeIsReportedAtItsPlaceAndNothingIsBuilt) {
@@ -170,7 +176,8 @@ TEST_F(PatchSource, EveryMistakeIsReportedAtItsPlaceAndNothingIsBuilt) {
         {"modules:\n  - {type: Oscillator, title: A, values: {Pitch: high}}\n", 2, 43,
          "'high' is not a value for plug 'Pitch' of 'A': it takes a number of volts"},
         {"modules:\n  - {type: Oscillator, title: A, values: {Waveform: 1.5}}\n", 2, 43,
-         "'1.5' is not a value for plug 'Waveform' of 'A': it takes a choice number"},
+         "'1.5' is not a value for plug 'Waveform' of 'A': it takes a choice name or number (Sine = 0, "
+         "Saw = 1, Square = 2)"},
         {"modules:\n  - {type: Oscillator}\n  - {type: Oscillator}\n  - {type: Float Adder, title: M}\n"
          "connections:\n  - Oscillator.Audio Out -> M.Input\n",
          6, 5, "2 modules in this container are titled 'Oscillator'"},
