@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "document/archive/ArchiveException.h"
+#include "document/parameters/choice_list.h"
 #include "document/registry/ModuleRegistry.h"
 #include "shell/PatchPayload.h"
 #include "tool/PatchFile.h"
@@ -33,7 +34,53 @@ bool TakeOutput(const std::vector<std::string>& arguments, std::vector<std::stri
     return !output.empty();
 }
 
+/// One plug of a type as a patch source author needs it: name, role, kind, default, choices.
+std::string PlugLine(const InterfaceObject& plug) {
+    static const char* const kKinds[] = {"list", "text", "MIDI", "number", "on/off (0 or 1)", "audio (volts)", "number"};
+    const char* role = plug.direction == DR_OUT       ? "output"
+                       : plug.direction == DR_PARAMETER ? "setting"
+                       : plug.direction == DR_IN        ? "input"
+                                                        : "container pin";
+    const char* kind = plug.dataType >= 0 && plug.dataType <= DT_FLOAT ? kKinds[plug.dataType] : "?";
+    std::string line = "  " + plug.name + ": " + kind + " " + role;
+    if (plug.flags & IO_AUTODUPLICATE) line += ", any number";
+    if (!plug.defaultValue.empty() && plug.direction != DR_OUT) line += ", default " + plug.defaultValue;
+    if (plug.dataType == DT_ENUM && !plug.listItems.empty()) {
+        const choice_list choices(plug.listItems);
+        if (choices.IsRange()) {
+            line += ", " + std::to_string(choices.Min()) + " to " + std::to_string(choices.Max());
+        } else {
+            std::string names;
+            for (const enum_item& item : choices.Items()) names += (names.empty() ? "" : ", ") + item.text + " = " + std::to_string(item.value);
+            line += " (" + names + ")";
+        }
+    }
+    return line;
+}
+
 }  // namespace
+
+int RunTypes(const std::vector<std::string>& arguments) {
+    if (arguments.size() > 1) {
+        ReportError("types takes at most one type name (see quorvel types --help)");
+        return kExitUsage;
+    }
+    RegistryHold hold;
+    bool found = false;
+    for (const auto& type : ModuleRegistry::Current()->Types()) {
+        const std::string name = type->DisplayName();
+        if (name.empty() || (!arguments.empty() && name != arguments[0])) continue;
+        found = true;
+        std::printf("%s%s\n", name.c_str(), (type->flags & MTF_HIDDEN) ? " (kept for old patches, or made by the engine)" : "");
+        if (type->plugDescriptions.empty()) std::printf("  (its plugs are not described in this build)\n");
+        for (const InterfaceObject& plug : type->plugDescriptions) std::printf("%s\n", PlugLine(plug).c_str());
+    }
+    if (!found) {
+        ReportError("no module type is named '" + arguments[0] + "'");
+        return kExitFailed;
+    }
+    return kExitOk;
+}
 
 int RunBuild(const std::vector<std::string>& arguments) {
     std::vector<std::string> rest;

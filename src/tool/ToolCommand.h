@@ -25,3 +25,4 @@ int RunRender(const std::vector<std::string>& arguments);
 int RunBuild(const std::vector<std::string>& arguments);
 int RunDump(const std::vector<std::string>& arguments);
 int RunBundle(const std::vector<std::string>& arguments);
+int RunTypes(const std::vector<std::string>& arguments);

@@ -42,6 +42,13 @@ const ToolCommand kCommands[] = {
      "Makes the patch that SOURCE.yaml describes (docs/patch-format.md) and writes it to PATCH.dat.\n"
      "Every error names the source file, line and column; a source with errors writes nothing.\n",
      RunBuild},
+    {"types", "list the module types and their plugs",
+     "usage: quorvel types [NAME]\n"
+     "\n"
+     "Lists every module type a patch source can name, each with its plugs: name, kind (audio in\n"
+     "volts, list, number, text, MIDI, on/off), whether it is an input, output or setting, its\n"
+     "default and, for lists, the choices. With NAME, only that type.\n",
+     RunTypes},
     {"bundle", "carry a patch inside a copy of the plug-in",
      "usage: quorvel bundle PLUGIN.so PATCH.dat -o NEW.so\n"
      "\n"

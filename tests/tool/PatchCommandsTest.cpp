@@ -60,3 +60,25 @@ TEST(PatchCommands, ErrorsNameTheirPlaceAndBadPatchesAreRefusedWithoutACrash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PatchCommands, TypesListsEachTypesPlugsWithTheirChoices) {
+    const ProcessRun vca = Tool("types VCA");
+    ASSERT_EQ(vca.exitCode, 0) << vca.err;
+    EXPECT_EQ(vca.out,
+              "VCA\n"
+              "  Signal: audio (volts) input, default 0\n"
+              "  Volume: audio (volts) input, default 8\n"
+              "  Output: audio (volts) output\n"
+              "  Response Curve: list setting, default 1 (Decibel = 0, Exponential = 1, Linear = 2)\n");
+    const ProcessRun all = Tool("types");
+    EXPECT_NE(all.out.find("\nFloat Adder (kept for old patches, or made by the engine)\n  Out: audio (volts) output\n"
+                           "  In: audio (volts) input, default 0\n"),
+              std::string::npos);
+    const ProcessRun unknown = Tool("types Nope");
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.err, "quorvel: no module type is named 'Nope'\n");
+}
+
+}  // namespace
