@@ -212,11 +212,6 @@ UMidiBuffer* UPlug::MidiBuffer() const noexcept {
     return &static_cast<midi_output*>(variable)->Buffer();
 }
 
-void UPlug::BindInputArray(std::unique_ptr<BaseInputArray> array) {
-    inputArray_ = std::move(array);
-    variable = inputArray_.get();
-}
-
 UPlug* UPlug::LastProxy() noexcept {
     UPlug* plug = this;
     while (plug->proxy) {

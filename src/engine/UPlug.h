@@ -18,7 +18,7 @@
 //       UMidiBuffer* MidiBuffer() const noexcept;          // a bound MIDI output's ring
 //       std::uint32_t ValueBits() const noexcept;          // 16-bit, byte and float values
 //       void StoreValueBits(std::uint32_t bits) noexcept;
-//       void BindInputArray(std::unique_ptr<BaseInputArray> array);
+//       template <class Array> Array* BindInputArray();     // a new array of that class
 //       BaseInputArray* InputArray() const noexcept;
 //       UPlug* LastProxy() noexcept;
 //       int Index() const noexcept;                        // position among the owner's plugs
@@ -91,7 +91,16 @@ public:
     /// value sign-extended); 0 for other data types.
     std::uint32_t ValueBits() const noexcept;
     void StoreValueBits(std::uint32_t bits) noexcept;
-    void BindInputArray(std::unique_ptr<BaseInputArray> array);
+    /// Binds the plug to a new input array of the given class, owned by the plug (so it
+    /// outlives every connector that refers to it); answers it for the unit to keep.
+    template <class Array>
+    Array* BindInputArray() {
+        auto array = std::make_unique<Array>();
+        Array* bound = array.get();
+        inputArray_ = std::move(array);
+        variable = bound;
+        return bound;
+    }
     BaseInputArray* InputArray() const noexcept { return inputArray_.get(); }
 
     /// The plug that receives this input's connections now: the end of its proxy chain.

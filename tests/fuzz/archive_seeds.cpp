@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,8 +19,7 @@ void WriteSeed(const std::filesystem::path& file, const Seed& write) {
     ar.WriteInt(Archive::CurrentFileVersion);
     write(ar);
     const std::vector<uint8_t> bytes = ar.TakeBytes();
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteSeedBytes(file, bytes);
 }
 
 std::unique_ptr<FuzzArchiveNode> Tree() {

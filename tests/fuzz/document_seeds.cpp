@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -239,8 +238,7 @@ void WriteSeed(const std::filesystem::path& file, const Seed& build) {
     build(patch);
     TrimProgramNames(*patch.Document().root);
     const std::vector<std::uint8_t> bytes = patch.Store();
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteSeedBytes(file, bytes);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // for the MIDI file fuzz target to start from.
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "fuzz/SeedFolder.h"
@@ -12,8 +11,7 @@ namespace {
 
 void WriteSeed(const std::filesystem::path& file, const MidiFileBytes& midi) {
     const std::vector<std::uint8_t>& bytes = midi.Bytes();
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteSeedBytes(file, bytes);
 }
 
 }  // namespace

@@ -8,9 +8,7 @@ void ug_adder_midi::ListInterface(InterfaceObjectArray& list) {
 }
 
 void ug_adder_midi::SetupBuffers() {
-    auto inputs = std::make_unique<InputArray_Midi2>();
-    inputs_ = inputs.get();
-    plug(1)->BindInputArray(std::move(inputs));
+    inputs_ = plug(1)->BindInputArray<InputArray_Midi2>();
     ug_base::SetupBuffers();
 }
 

@@ -11,9 +11,7 @@ void ug_adder::ListInterface(InterfaceObjectArray& list) {
 }
 
 void ug_adder::SetupBuffers() {
-    auto inputs = std::make_unique<Inputs>();
-    inputs_ = inputs.get();
-    plug(1)->BindInputArray(std::move(inputs));
+    inputs_ = plug(1)->BindInputArray<Inputs>();
     ug_base::SetupBuffers();
 }
 
