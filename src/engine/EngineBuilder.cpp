@@ -215,6 +215,7 @@ void EngineBuilder::ConnectOutputs(const CUG& module) {
 void EngineBuilder::FinishEngine(ug_container& root) {
     RemoveBoundaries(root);
     ProcessingOrder::Sort(root);
+    root.BuildVoices();
 }
 
 void EngineBuilder::RemoveBoundaries(ug_container& container) {
@@ -225,7 +226,7 @@ void EngineBuilder::RemoveBoundaries(ug_container& container) {
             }
         }
     }
-    // Which units play voices is decided here, once the nested containers are done.
+    container.DecideVoices(); // once the nested containers are done
     for (int i = container.PlugCount() - 1; i >= 0; --i) {
         UPlug* outer = container.plug(i);
         UPlug* inner = outer->linkedPlug;

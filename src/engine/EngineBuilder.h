@@ -30,8 +30,8 @@ public:
     /// The root's unit with every unit of the patch inside it, connected, with stored values
     /// applied; null when the root has no unit.
     std::unique_ptr<ug_container> CreateRoot(CContainer& root);
-    /// Removes the container boundaries and places every unit in the processing order; throws
-    /// QvException on a feedback path.
+    /// Removes the container boundaries, decides which units play voices, places every unit in
+    /// the processing order and builds the voices; throws QvException on a feedback path.
     void FinishEngine(ug_container& root);
 
     /// A unit of a registered type with its fixed plugs, or null when the type has no unit.

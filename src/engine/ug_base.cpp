@@ -100,7 +100,8 @@ ug_base* ug_base::Clone(CUGLookupList&) {
         clone->plug(i)->flags = plug(i)->flags;
     }
     clone->SetupBuffers();
-    clone->flags = flags | UGF_CLONE;
+    // A voice added while the engine runs is cloned from open, perhaps suspended, units.
+    clone->flags = (flags & ~(UGF_OPEN | UGF_SUSPENDED)) | UGF_CLONE;
     return clone;
 }
 

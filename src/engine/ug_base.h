@@ -52,8 +52,8 @@ enum UnitFlags : std::uint32_t {
     UGF_IO_MOD = 0x0001,               // the unit is its container's ug_io_mod
     UGF_DISPLAY = 0x0002,              // drives a display on the panel
     UGF_POLYPHONIC = 0x0004,           // cloned once per voice
-    UGF_MARK_DOWNSTREAM = 0x0008,      // marks used while polyphony is decided
-    UGF_MARK_UPSTREAM = 0x0010,
+    UGF_FEEDS_VOICE_INPUT = 0x0008,    // feeds a voice-carrying input (while voices are decided)
+    UGF_AFTER_NOTE_SOURCE = 0x0010,    // reached from the note source (while voices are decided)
     UGF_NOTE_SOURCE_PART = 0x0020,     // not suspended with its voice
     UGF_NEVER_POLYPHONIC = 0x0040,
     UGF_SUSPENDED = 0x0080,
@@ -145,7 +145,7 @@ public:
     /// The clock as a position in the sample buffers of the current engine block.
     int BufferPosition() const noexcept;
 
-    int voiceTag = -1;
+    int voiceIndex = -1; // while voices are decided a drum tag, from Open on the voice's index
     ug_container* container = nullptr;
     ug_base* patchOwner = nullptr;
     ProcessFunction processFunction;

@@ -4,6 +4,9 @@
 
 #include "engine/ug_container.h"
 #include "engine/ug_io_mod.h"
+#include "engine/ug_notesource.h"
+#include "engine/ug_voice_combiner.h"
+#include "engine/ug_voice_monitor.h"
 #include "engine/ug_vst_in.h"
 #include "engine/ug_vst_out.h"
 #include "modules/midi/ug_adder_midi.h"
@@ -61,11 +64,11 @@ const BuiltInRow rows[] = {
     /*  25 */ {"Filter obs", 0x108, "CUG", nullptr},  // ug_filter_biquad
     /*  26 */ {"Inverter", 0x100, "CUG", &UnitFactory<ug_inverter>},  // ug_inverter
     /*  27 */ {"Sample Player obsolete", 0x128, "CUG", nullptr},  // ug_sample_player
-    /*  28 */ {"Notesource", 0x8, "CUG", nullptr},  // ug_notesource
+    /*  28 */ {"Notesource", 0x8, "CUG", &UnitFactory<ug_notesource>},  // ug_notesource
     /*  29 */ {"Audio In", 0x100, "CUG", nullptr},  // ug_wave_in
     /*  30 */ {"MIDI Out", 0x100, "CUG", nullptr},  // ug_midi_out
     /*  31 */ {"Controllers", 0x100, "CUG", nullptr},  // ug_midi_controllers
-    /*  32 */ {"VoiceMonitor", 0x108, "CUG", nullptr},  // ug_voice_monitor
+    /*  32 */ {"VoiceMonitor", 0x108, "CUG", &UnitFactory<ug_voice_monitor>},  // ug_voice_monitor
     /*  33 */ {"Button", 0x188, "Ctl_PushButton", nullptr},  // ug_obs_UPushButton
     /*  34 */ {"Z-Filter obsolete", 0x100, "CUG", nullptr},  // ug_switch
     /*  35 */ {"Panel Group", 0x80, "CPanelBox2", nullptr},  // no unit
@@ -151,7 +154,7 @@ const BuiltInRow rows[] = {
     /* 115 */ {"Sound Out", 0x100, "CUG", nullptr},  // ug_soundcard_out
     /* 116 */ {"Sound In", 0x100, "CUG", nullptr},  // ug_soundcard_in
     /* 117 */ {"Delay2", 0x100, "CUG", nullptr},  // ug_delay2
-    /* 118 */ {"Voice Combiner", 0x100, "CUG", nullptr},  // ug_voice_combiner
+    /* 118 */ {"Voice Combiner", 0x100, "CUG", &UnitFactory<ug_voice_combiner>},  // ug_voice_combiner
     /* 119 */ {"Free Control", 0x80, "control_ob", nullptr},  // no unit
     /* 120 */ {"Control Group", 0x88, "control_group_ob", nullptr},  // no unit
     /* 121 */ {"Control Plugs", 0x100, "CControlPlugs", nullptr},  // ug_control_plugs
