@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +15,7 @@
 
 #include "modules/midi/StandardMidiFile.h"
 #include "platform/os/Files.h"
+#include "platform/vst2/BlockEvents.h"
 #include "tool/PluginHost.h"
 #include "tool/ToolCommand.h"
 #include "tool/WaveFile.h"
@@ -139,39 +139,6 @@ MidiTimeline ReadMidiFile(const std::string& path) {
         throw RenderFailure(path + ": " + error.what());
     }
 }
-
-/// The MIDI events of one host block, laid out as `VstEvents` is: a count followed by as many
-/// event pointers as there are events.
-class BlockEvents {
-public:
-    explicit BlockEvents(std::size_t capacity)
-        : records_(capacity), storage_(kHeaderWords + std::max<std::size_t>(capacity, 2)) {
-        list_ = new (storage_.data()) VstEvents{};
-    }
-    BlockEvents(const BlockEvents&) = delete;
-    BlockEvents& operator=(const BlockEvents&) = delete;
-
-    void Clear() noexcept { list_->numEvents = 0; }
-    void Add(VstInt32 deltaFrames, const std::uint8_t (&bytes)[3]) noexcept {
-        VstMidiEvent& record = records_[static_cast<std::size_t>(list_->numEvents)];
-        record = VstMidiEvent{};
-        record.type = kVstMidiType;
-        record.byteSize = sizeof(VstMidiEvent);
-        record.deltaFrames = deltaFrames;
-        std::copy(std::begin(bytes), std::end(bytes), record.midiData);
-        // The list holds more pointers than the two its type declares: index through a pointer.
-        VstEvent** slots = list_->events;
-        slots[list_->numEvents++] = reinterpret_cast<VstEvent*>(&record);
-    }
-    bool Empty() const noexcept { return list_->numEvents == 0; }
-    VstEvents* List() noexcept { return list_; }
-
-private:
-    static constexpr std::size_t kHeaderWords = offsetof(VstEvents, events) / sizeof(VstIntPtr);
-    std::vector<VstMidiEvent> records_;
-    std::vector<VstIntPtr> storage_;
-    VstEvents* list_;
-};
 
 /// Peak and mean square of each output channel over the whole render.
 class LevelMeter {
