@@ -215,6 +215,26 @@ TEST_F(Voices, TheSustainPedalHoldsNotesUntilItIsReleased) {
     EXPECT_EQ(VoicesOf('-').size(), 1u);
 }
 
+TEST_F(Voices, RegisteredParameterZeroSetsTheChannelsBendRange) {
+    source->channel = -1; // listens to every channel
+    Build();
+    const struct {
+        std::vector<std::pair<int, int>> controllers;
+        float bendRange;
+    } cases[] = {
+        {{{101, 0}, {100, 0}, {6, 12}, {38, 0}}, 12.0f},
+        {{{101, 0}, {100, 0}, {6, 2}, {38, 64}}, 2.5f},
+        {{{101, 0}, {100, 0}, {6, 7}, {38, 0}, {99, 0}, {98, 0}, {6, 3}}, 7.0f}, // NRPN data is not ours
+        {{{101, 0}, {100, 1}, {6, 5}}, 2.0f},                            // RPN 1 is not the bend range
+    };
+    for (const auto& c : cases) {
+        source->channelState[2] = {};
+        for (const auto& [controller, value] : c.controllers) Play(0xB2, controller, value);
+        EXPECT_EQ(source->channelState[2].bendRange, c.bendRange);
+        EXPECT_EQ(source->channelState[0].bendRange, 2.0f) << "other channels keep theirs";
+    }
+}
+
 TEST_F(Voices, ANoteStartsAtItsExactSampleInTheBlock) {
     Build();
     for (int position = 0; position < EngineBlock::Length(); position += 7) {

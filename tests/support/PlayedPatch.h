@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/vst2/BlockEvents.h"
+#include "platform/vst2/Vst2.h"
+
+class PatchBuilder;
+
+/// A patch played in the plug-in the way a host plays it: MIDI given at absolute sample times
+/// reaches the plug-in as events of the host block they fall in, blocks of a chosen size are
+/// processed with silent inputs, and every output channel is recorded from the first sample on.
+class PlayedPatch {
+public:
+    /// Takes the builder's document; the plug-in is resumed at the rate and block size.
+    explicit PlayedPatch(PatchBuilder& patch, int blockSize = 64, float sampleRate = 44100.0f);
+    ~PlayedPatch();
+    PlayedPatch(const PlayedPatch&) = delete;
+    PlayedPatch& operator=(const PlayedPatch&) = delete;
+
+    /// A MIDI message at a sample time not yet rendered.
+    void Midi(std::uint32_t time, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+    /// Renders until `frames` samples have been rendered in all.
+    void RenderUntil(std::uint32_t frames);
+
+    const std::vector<float>& Output(int channel) const { return outputs_.at(static_cast<std::size_t>(channel)); }
+    /// The first sample time at or after `from` where the channel's value differs from the one
+    /// at `from`; the rendered length when there is none.
+    std::uint32_t NextChange(int channel, std::uint32_t from) const;
+    AEffect* Effect() const { return effect_; }
+
+private:
+    struct Message {
+        std::uint32_t time;
+        std::uint8_t bytes[3];
+    };
+
+    AEffect* effect_ = nullptr;
+    int blockSize_;
+    std::uint32_t rendered_ = 0;
+    std::vector<Message> pending_;
+    std::vector<std::vector<float>> outputs_;
+    BlockEvents events_{256};
+};
