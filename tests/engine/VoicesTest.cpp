@@ -285,6 +285,69 @@ TEST_F(Voices, ASilentReleasedVoiceIsSuspendedAndWakesWithItsNextNote) {
     EXPECT_FLOAT_EQ(sink->samples.back(), -0.64f);
 }
 
+/// A note source with a voice per drum: outputs "A" and "B" are its two drums.
+class TestDrums : public ug_notesource {
+public:
+    ug_base* Create() override { return new TestDrums; }
+    void ListInterface(InterfaceObjectArray& list) override {
+        ug_notesource::ListInterface(list);
+        list.Add(a, "A", DR_OUT, "0");
+        list.Add(b, "B", DR_OUT, "0");
+    }
+    bool IsPolyphonic() const noexcept override { return false; }
+    std::vector<std::vector<UPlug*>> NumberDrumVoices() override { return {{plug(2)}, {plug(3)}}; }
+    float* a = nullptr;
+    float* b = nullptr;
+};
+
+TEST_F(EngineFixture, EachDrumGetsAVoiceOfTheUnitsOnlyItFeeds) {
+    auto& drums = Add<TestDrums>(-1);
+    auto& drumA = Add<ug_adder>(-1);
+    auto& drumB = Add<ug_adder>(-1);
+    auto& sharedLfo = Add<TestSource>(-1);
+    auto& lfoOfA = Add<TestSource>(-1);
+    auto& mix = Add<ug_adder>(-1);
+    auto& out = Add<TestSink>(-1);
+    ug_base::Connect(drums.plug(2), drumA.plug(1));
+    ug_base::Connect(drums.plug(3), drumB.plug(1));
+    ug_base::Connect(sharedLfo.plug(0), drumA.plug(1));
+    ug_base::Connect(sharedLfo.plug(0), drumB.plug(1));
+    ug_base::Connect(lfoOfA.plug(0), drumA.plug(1));
+    ug_base::Connect(drumA.plug(0), mix.plug(1));
+    ug_base::Connect(drumB.plug(0), mix.plug(1));
+    ug_base::Connect(mix.plug(0), out.plug(0));
+    root->DecideVoices();
+    ProcessingOrder::Sort(*root);
+    root->BuildVoices();
+    ASSERT_EQ(root->voices.size(), 3u);
+    const auto holds = [this](int voice, const ug_base& unit) {
+        for (const auto& u : root->voices[static_cast<std::size_t>(voice)]->units) {
+            if (u.get() == &unit) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(holds(1, drumA));
+    EXPECT_TRUE(holds(1, lfoOfA));
+    EXPECT_TRUE(holds(2, drumB));
+    for (const ug_base* shared : {static_cast<ug_base*>(&drums), static_cast<ug_base*>(&sharedLfo),
+                                  static_cast<ug_base*>(&mix), static_cast<ug_base*>(&out)}) {
+        EXPECT_TRUE(holds(0, *shared)) << shared->GetName();
+    }
+    for (int v = 1; v < 3; ++v) {
+        EXPECT_EQ(root->voices[static_cast<std::size_t>(v)]->noteSource, &drums);
+        const auto& units = root->voices[static_cast<std::size_t>(v)]->units;
+        EXPECT_TRUE(std::any_of(units.begin(), units.end(), [](const auto& u) {
+            return dynamic_cast<ug_voice_monitor*>(u.get()) != nullptr;
+        })) << "each drum's voice is watched, so it sleeps when silent";
+    }
+    Start();
+    master.Run(EngineBlock::Length() * 4);
+    EXPECT_TRUE(root->voices[2]->suspended);
+    EXPECT_EQ(root->NoteOn(master.Now(), 9, 2, 100, 2), 2);
+    EXPECT_FALSE(root->voices[2]->suspended);
+    EXPECT_TRUE(root->voices[1]->suspended);
+}
+
 TEST_F(Voices, ASecondNoteSourceInOneVoiceIsRefusedWithAMessage) {
     CapturedMessages shown;
     Add<TestNoteSource>(-1);
