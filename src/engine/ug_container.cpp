@@ -165,10 +165,14 @@ void ug_container::MarkAfterNoteSource(ug_base* source) {
 }
 
 void ug_container::MarkPolyphonicUnits() {
-    // A unit plays voices when it is downstream of the note source and feeds a voice-carrying
-    // input of a unit that is too.
+    // A unit plays voices when it is downstream of the note source and takes the voices'
+    // signal through a voice-carrying input, or feeds such a unit: everything up to the note
+    // source is then per voice too. A unit whose inputs carry no voices (an adder, the host
+    // output) stays single and takes the sum of the voices.
     for (const auto& unit : voices.front()->units) {
-        if (!(unit->flags & UGF_AFTER_NOTE_SOURCE) || !unit->HasPolyphonicInput()) continue;
+        const bool takesVoices = (unit->flags & UGF_AFTER_NOTE_SOURCE) && unit->HasPolyphonicInput();
+        if (!takesVoices || (unit->flags & UGF_FEEDS_VOICE_INPUT)) continue;
+        unit->flags |= UGF_FEEDS_VOICE_INPUT;
         Walk(
             unit.get(),
             [](ug_base* u, auto&& visit) {

@@ -88,8 +88,8 @@ public:
     }
 };
 
-/// Note source -> inverter -> sink (whose input carries voices), and beside it note source ->
-/// a second inverter -> adder -> single sink, in one container with six voices.
+/// Note source -> inverter -> sink whose input carries no voices (like the host output), and
+/// note source -> adder -> single sink, in one container with six voices.
 class Voices : public EngineFixture {
 protected:
     Voices() {
@@ -97,15 +97,13 @@ protected:
         feeder = &Add<MidiFeeder>(-1);
         source = &Add<TestNoteSource>(-1);
         voiced = &Add<ug_inverter>(-1);
-        sink = &Add<TestSink>(-1);
-        shared = &Add<ug_inverter>(-1);
+        sink = &Add<SingleSink>(-1);
         adder = &Add<ug_adder>(-1);
         hostOut = &Add<SingleSink>(-1);
         ug_base::Connect(feeder->plug(0), source->plug(0));
         ug_base::Connect(source->plug(2), voiced->plug(0));
         ug_base::Connect(voiced->plug(1), sink->plug(0));
-        ug_base::Connect(source->plug(2), shared->plug(0));
-        ug_base::Connect(shared->plug(1), adder->plug(1));
+        ug_base::Connect(source->plug(2), adder->plug(1));
         ug_base::Connect(adder->plug(0), hostOut->plug(0));
         root->polyphony = 6;
     }
@@ -137,8 +135,7 @@ protected:
     MidiFeeder* feeder = nullptr;
     TestNoteSource* source = nullptr;
     ug_inverter* voiced = nullptr;
-    TestSink* sink = nullptr;
-    ug_inverter* shared = nullptr;
+    SingleSink* sink = nullptr;
     ug_adder* adder = nullptr;
     SingleSink* hostOut = nullptr;
 };
@@ -146,10 +143,9 @@ protected:
 TEST_F(Voices, VoicingUnitsAreClonedPerVoiceAndSummedOnceWhereTheyLeave) {
     Build();
     ASSERT_EQ(root->voices.size(), 6u);
-    EXPECT_TRUE(voiced->flags & UGF_POLYPHONIC);
-    EXPECT_FALSE(sink->flags & UGF_POLYPHONIC) << "the sink is fed by the voices, not part of them";
-    EXPECT_FALSE(shared->flags & UGF_POLYPHONIC) << "it feeds only an input without voices";
-    EXPECT_FALSE(adder->flags & UGF_POLYPHONIC);
+    EXPECT_TRUE(voiced->flags & UGF_POLYPHONIC) << "it takes the voices through its input";
+    EXPECT_FALSE(sink->flags & UGF_POLYPHONIC) << "its input carries no voices";
+    EXPECT_FALSE(adder->flags & UGF_POLYPHONIC) << "its input carries no voices";
     for (int v = 1; v < 6; ++v) {
         SCOPED_TRACE(v);
         const Voice& voice = VoiceAt(v);
@@ -158,13 +154,12 @@ TEST_F(Voices, VoicingUnitsAreClonedPerVoiceAndSummedOnceWhereTheyLeave) {
         EXPECT_EQ(voice.noteSource->clones == nullptr, v == 1) << "clones are listed newest first";
         EXPECT_FALSE(voice.noteSource->IsMaster());
     }
-    // One combiner sums the six inverters before the sink; the shared inverter sees the master only.
+    // One combiner sums the six inverters before the sink; the adder sums the six sources itself.
     const ug_base* combiner = Receiver(sink->plug(0));
     ASSERT_NE(combiner, sink);
     EXPECT_TRUE(combiner->flags & UGF_NEVER_POLYPHONIC);
     EXPECT_EQ(combiner->plug(1)->connectors.size(), 6u);
-    EXPECT_EQ(shared->plug(0)->connectors.size(), 1u);
-    EXPECT_EQ(adder->plug(1)->connectors.size(), 1u);
+    EXPECT_EQ(adder->plug(1)->connectors.size(), 6u);
 }
 
 TEST_F(Voices, NotesAreGivenVoicesByTheAllocationRules) {
