@@ -10,6 +10,8 @@
 #include "engine/ug_vst_in.h"
 #include "engine/ug_vst_out.h"
 #include "modules/midi/ug_adder_midi.h"
+#include "modules/midi/ug_drum_trigger.h"
+#include "modules/midi/ug_midi_to_cv.h"
 #include "modules/mixing/ug_adder.h"
 #include "modules/oscillator/ug_oscillator2.h"
 #include "modules/mixing/ug_clipper.h"
@@ -45,12 +47,12 @@ const BuiltInRow rows[] = {
     /*   6 */ {"Text Entry", 0x180, "Ctl_Text", nullptr},  // ug_text_entry
     /*   7 */ {"List Entry", 0x180, "Ctl_Combo", nullptr},  // ug_combobox
     /*   8 */ {"MIDI Player", 0x100, "CUG", nullptr},  // ug_midi_player
-    /*   9 */ {"Midi to CV", 0x120, "CUG", nullptr},  // ug_midi_to_cv
+    /*   9 */ {"Midi to CV", 0x120, "CUG", &UnitFactory<ug_midi_to_cv>},  // ug_midi_to_cv
     /*  10 */ {"SAMPLE Adder", 0x8, "CUG", &UnitFactory<ug_oscillator2>},  // ug_oscillator2
     /*  11 */ {"Level Adj", 0x100, "CUG", &UnitFactory<ug_multiplier>},  // ug_multiplier
     /*  12 */ {"SV Filter", 0x100, "CUG", nullptr},  // ug_filter_sv
     /*  13 */ {"VCA", 0x100, "CUG", &UnitFactory<ug_vca>},  // ug_vca
-    /*  14 */ {"Drum Trigger", 0x120, "CUG", nullptr},  // ug_drum_trigger
+    /*  14 */ {"Drum Trigger", 0x120, "CUG", &UnitFactory<ug_drum_trigger>},  // ug_drum_trigger
     /*  15 */ {"Patch Select", 0x100, "Ctl_PatchSel", nullptr},  // ug_patch_sel
     /*  16 */ {"MIDI In", 0x100, "CUG", nullptr},  // ug_midi_in
     /*  17 */ {"Delay", 0x100, "CUG", nullptr},  // ug_delay
