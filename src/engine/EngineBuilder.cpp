@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/model/CContainer.h"
+#include "document/model/CControl.h"
 #include "document/model/CLine2.h"
 #include "document/registry/ModuleRegistry.h"
 #include "engine/ProcessingOrder.h"
@@ -127,6 +128,9 @@ ug_base* EngineBuilder::CreateUnit(CUG& module) {
     unit->documentModule = &module;
     unit->SetupBuffers();
     module.unit = unit;
+    if (const auto* control = dynamic_cast<const CControl*>(&module)) {
+        control->SendValueToUnit(2); // the control's first value, taken at once
+    }
     return unit;
 }
 

@@ -35,7 +35,6 @@ UPlug::~UPlug() {
     while (!connectors.empty()) {
         delete connectors.back();
     }
-    delete pendingText_.load(std::memory_order_acquire);
 }
 
 void UPlug::TransmitState(std::uint32_t time, state_type newState) noexcept {
@@ -230,11 +229,11 @@ int UPlug::Index() const noexcept {
 }
 
 void UPlug::QueueValueText(const std::string& text) {
-    delete pendingText_.exchange(new std::string(text), std::memory_order_acq_rel);
+    pendingText_.Offer(text);
 }
 
 bool UPlug::TakeUnsentValue() noexcept {
-    std::unique_ptr<std::string> text(pendingText_.exchange(nullptr, std::memory_order_acq_rel));
+    const std::unique_ptr<std::string> text = pendingText_.Take();
     if (!text) {
         return false;
     }

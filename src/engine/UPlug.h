@@ -27,7 +27,6 @@
 //       fields: bufferPtrMember, owner, variable, direction, dataType, linkedPlug, flags, proxy,
 //               connectors, state, oneOffTime
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +34,7 @@
 
 #include "document/registry/InterfaceObject.h"
 #include "engine/BaseInputArray.h"
+#include "engine/PendingText.h"
 #include "engine/UMidiBuffer.h"
 #include "engine/state_type.h"
 
@@ -128,5 +128,5 @@ public:
 private:
     std::unique_ptr<BaseInputArray> inputArray_;
     /// A value text handed over by the user-interface thread and not yet written; owned.
-    std::atomic<std::string*> pendingText_{nullptr};
+    PendingText pendingText_;
 };

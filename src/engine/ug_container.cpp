@@ -1,6 +1,7 @@
 #include "engine/ug_container.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -474,6 +475,36 @@ void ug_container::ProgramChangeToVoices(const ug_base* owner, int program) noex
         if (!voice->open) continue;
         for (const auto& unit : voice->units) {
             if (unit->patchOwner == owner) unit->PostProgramChange(master->SubEnd(), program);
+        }
+    }
+}
+
+// ---- MIDI automation of panel controls ------------------------------------------------------
+
+void ug_container::RegisterControl(ug_base* control, int controller, int nrpn) {
+    if (controller < 0 || controller > 127) return;
+    const int list = controller == 99 || controller == 101 ? 9 : controller;
+    controlLists_[static_cast<std::size_t>(list)].push_back(
+        {control, static_cast<short>(controller), static_cast<short>(nrpn)});
+}
+
+void ug_container::UnregisterControl(const ug_base* control) noexcept {
+    for (auto& list : controlLists_) {
+        std::erase_if(list, [control](const FiledControl& filed) { return filed.control == control; });
+    }
+}
+
+void ug_container::AutomateControls(std::uint32_t time, int controller, int nrpnA, int nrpnB,
+                                    float value) noexcept {
+    if (!midiAutomation || controller < 0 || controller > 127) return;
+    for (const FiledControl& filed : controlLists_[static_cast<std::size_t>(controller)]) {
+        const bool matches = filed.controller == 99    ? filed.nrpn == nrpnB
+                             : filed.controller == 101 ? filed.nrpn == nrpnA
+                                                       : true;
+        if (matches) {
+            filed.control->PostEvent(NewEvent(time, UET_AUTOMATION_CONTROLLER, controller,
+                                              std::bit_cast<std::uint32_t>(value)),
+                                     true);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "document/model/CContainer.h"
 #include "document/parameters/NumberText.h"
 #include "document/parameters/parameter_cug_xtra2.h"
+#include "modules/controls/ug_control.h"
 
 const ArchiveClass CControl::archiveClass = ArchiveClass::Of<CControl, CUG>("CControl", 1);
 
@@ -44,7 +45,31 @@ void CControl::SetMidiController(int number) { SetPlugNumber("MIDI Controller ID
 void CControl::SetMidiNrpn(int number) { SetPlugNumber("MIDI NRPN", number, NC_MIDI_NRPN_CHANGED); }
 
 void CControl::ProgramChange() {
-    if (EffectiveProgramCount() > 1) ValueChanged(true);
+    if (EffectiveProgramCount() > 1) PresentedValueChanged(true);
+}
+
+void CControl::PresentedValueChanged(bool fromEngine) {
+    ValueChanged(fromEngine);
+    SendValueToUnit(1);
+}
+
+double CControl::EngineNumber() const {
+    switch (valueKind) {
+        case kIntegers: return patchCount > 0 ? intValues[std::max(ProgramIndex(-1), 0)] : 0;
+        case kDoubles: return DoubleValue(-1);
+        default: return 0.0;
+    }
+}
+
+void CControl::SendValueToUnit(int code) const {
+    const double number = EngineNumber();
+    const std::string text = valueKind == kStrings ? ProgramValueText(-1) : std::string();
+    for (ug_base* u = unit; u != nullptr; u = u->clones) {
+        if (auto* control = dynamic_cast<ug_control*>(u)) {
+            control->OfferStoredValue(number, text);
+            control->PostUINotify(code, 0);
+        }
+    }
 }
 
 void CControl::SetValueKind(int kind) {
@@ -88,7 +113,7 @@ template <class T>
 bool CControl::Store(int index, T& slot, const T& value) {
     if (slot == value) return false;
     slot = value;
-    if (index == CurrentValueIndex()) ValueChanged();
+    if (index == CurrentValueIndex()) PresentedValueChanged(false);
     return true;
 }
 

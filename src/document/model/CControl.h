@@ -44,6 +44,10 @@ public:
     /// Follows its container to another program: the value it presents changed, from the
     /// engine's side (so a host does not hear it as automation).
     void ProgramChange();
+    /// Hands the value the control presents to its engine unit and every voice clone of it,
+    /// which take it on the audio thread with notification `code` (1: a change, to be followed
+    /// smoothly; 2: the first value after the unit was built).
+    void SendValueToUnit(int code) const;
 
     // The control seen as a parameter: its value is the current program's.
     std::string Name() const override { return title; }
@@ -69,12 +73,16 @@ public:
     int32_t controlNumber = 0;
 
 protected:
+    /// The presented value as the engine unit takes it; a list control maps its stored index.
+    virtual double EngineNumber() const;
     /// Reads or writes the stored values and what follows them (version-dependent).
     void SerializeValues(Archive& ar);
     /// Sets the number in the named plug and tells observers with `code`.
     void SetPlugNumber(const char* plug, int number, int code);
 
 private:
+    /// The presented value changed: observers and the engine unit hear of it.
+    void PresentedValueChanged(bool fromEngine);
     /// Copies a stored value between programs exactly, without a round trip through text.
     void CopyValue(int from, int to);
     /// The program an index names (below 0: the current one), or -1 beyond those held.

@@ -57,6 +57,25 @@ bool CPlug2::IsHidden() const {
     return linked == nullptr || linked->lines.empty();
 }
 
+std::string CPlug2::ConnectedChoiceListText() const {
+    // Breadth first over connections and boundary links; each plug is looked at once, so a
+    // damaged patch with a loop through boundaries cannot keep the search going.
+    std::vector<const CPlug2*> pending{this};
+    for (std::size_t next = 0; next < pending.size(); ++next) {
+        const CPlug2* plug = pending[next];
+        const auto visit = [&pending](const CPlug2* far) {
+            if (far && std::find(pending.begin(), pending.end(), far) == pending.end()) pending.push_back(far);
+        };
+        if (plug != this) {
+            std::string choices = plug->ChoiceListText();
+            if (!choices.empty()) return choices;
+        }
+        for (const CLine2* line : plug->lines) visit(line->OtherEnd(*plug));
+        visit(plug->LinkedPlug());
+    }
+    return {};
+}
+
 bool CPlug2::IsConnectedTo(const CPlug2& other) const {
     return std::any_of(lines.begin(), lines.end(), [&](const CLine2* line) { return line->OtherEnd(*this) == &other; });
 }

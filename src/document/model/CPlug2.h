@@ -51,6 +51,9 @@ public:
     bool HasChoices() const override { return !ChoiceListText().empty(); }
     /// The plug on the other side of a container boundary, if any.
     virtual CPlug2* LinkedPlug() const { return nullptr; }
+    /// The choices of the first plug with choices that this plug's connections lead to,
+    /// through container boundaries; empty when none. A list output offers these.
+    std::string ConnectedChoiceListText() const;
 
     /// Connects this plug to another by the connection rules. A refused connection shows its
     /// reason and changes nothing; answers the new connection or null.

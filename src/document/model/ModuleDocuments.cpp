@@ -4,6 +4,7 @@
 
 #include "document/model/ModuleTypes.h"
 #include "document/parameters/NumberText.h"
+#include "document/parameters/choice_list.h"
 
 const ArchiveClass CControlPlugs::archiveClass = ArchiveClass::Of<CControlPlugs, CUG>("CControlPlugs", 1);
 const ArchiveClass CMidiAutomator::archiveClass = ArchiveClass::Of<CMidiAutomator, CUG>("CMidiAutomator", 1);
@@ -43,6 +44,16 @@ std::pair<float, float> Ctl_Slider::Range() const {
         return plug != nullptr ? static_cast<float>(ParseDoubleText(plug->valueText)) : 0.0f;
     };
     return {end("Lo Value"), end("Hi Value")};
+}
+
+double Ctl_Combo::EngineNumber() const {
+    const int index = static_cast<int>(CControl::EngineNumber());
+    const CPlug2* choice = FindPlug("Choice");
+    const choice_list list(choice != nullptr ? choice->ConnectedChoiceListText() : std::string());
+    if (list.IsRange()) return list.Min() + index;
+    const std::vector<enum_item>& items = list.Items();
+    return index >= 0 && static_cast<std::size_t>(index) < items.size() ? items[static_cast<std::size_t>(index)].value
+                                                                       : index;
 }
 
 float Ctl_Slider::NormalisedValue() const {

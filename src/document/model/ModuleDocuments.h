@@ -74,6 +74,11 @@ public:
     QV_PERSISTENT_CLASS
     Ctl_Combo() : CControl(kIntegers, 128) {}
     bool IsAutomatable() const override { return true; }
+
+protected:
+    /// The stored choice is a position in the list of what "Choice" is connected to; the
+    /// engine takes that choice's value.
+    double EngineNumber() const override;
 };
 
 class Ctl_Keyboard : public CControl {

@@ -9,6 +9,11 @@
 #include "engine/ug_voice_monitor.h"
 #include "engine/ug_vst_in.h"
 #include "engine/ug_vst_out.h"
+#include "modules/controls/ug_combobox.h"
+#include "modules/controls/ug_control_plugs.h"
+#include "modules/controls/ug_obsolete.h"
+#include "modules/controls/ug_slider.h"
+#include "modules/controls/ug_text_entry.h"
 #include "modules/midi/ug_adder_midi.h"
 #include "modules/midi/ug_drum_trigger.h"
 #include "modules/midi/ug_midi_to_cv.h"
@@ -43,9 +48,9 @@ const BuiltInRow rows[] = {
     /*   2 */ {"ADSR", 0x100, "CUG", nullptr, 0x8035, 0x8034},  // ug_adsr
     /*   3 */ {"Container", 0x103, "CContainer", &UnitFactory<ug_container>},  // ug_container
     /*   4 */ {"IO Mod", 0x106, "CUG", &UnitFactory<ug_io_mod>},  // ug_io_mod
-    /*   5 */ {"Slider", 0x180, "Ctl_Slider", nullptr},  // ug_slider
-    /*   6 */ {"Text Entry", 0x180, "Ctl_Text", nullptr},  // ug_text_entry
-    /*   7 */ {"List Entry", 0x180, "Ctl_Combo", nullptr},  // ug_combobox
+    /*   5 */ {"Slider", 0x180, "Ctl_Slider", &UnitFactory<ug_slider>},  // ug_slider
+    /*   6 */ {"Text Entry", 0x180, "Ctl_Text", &UnitFactory<ug_text_entry>},  // ug_text_entry
+    /*   7 */ {"List Entry", 0x180, "Ctl_Combo", &UnitFactory<ug_combobox>},  // ug_combobox
     /*   8 */ {"MIDI Player", 0x100, "CUG", nullptr},  // ug_midi_player
     /*   9 */ {"Midi to CV", 0x120, "CUG", &UnitFactory<ug_midi_to_cv>},  // ug_midi_to_cv
     /*  10 */ {"SAMPLE Adder", 0x8, "CUG", &UnitFactory<ug_oscillator2>},  // ug_oscillator2
@@ -61,8 +66,8 @@ const BuiltInRow rows[] = {
     /*  20 */ {"Monitor", 0x180, "Ctl_tty", nullptr},  // ug_monitor
     /*  21 */ {"Filter2 obsolete", 0x100, "CUG", nullptr},  // ug_filter_biquad
     /*  22 */ {"Thrasher", 0x100, "CUG", nullptr},  // UThrasher
-    /*  23 */ {"Switch", 0x108, "CUG", nullptr},  // ug_obs_USwitch_v1
-    /*  24 */ {"Switch2", 0x108, "CUG", nullptr},  // ug_obs_USwitch2_v1
+    /*  23 */ {"Switch", 0x108, "CUG", &UnitFactory<ug_obsolete>},  // ug_obsolete
+    /*  24 */ {"Switch2", 0x108, "CUG", &UnitFactory<ug_obsolete>},  // ug_obsolete
     /*  25 */ {"Filter obs", 0x108, "CUG", nullptr},  // ug_filter_biquad
     /*  26 */ {"Inverter", 0x100, "CUG", &UnitFactory<ug_inverter>},  // ug_inverter
     /*  27 */ {"Sample Player obsolete", 0x128, "CUG", nullptr},  // ug_sample_player
@@ -71,7 +76,7 @@ const BuiltInRow rows[] = {
     /*  30 */ {"MIDI Out", 0x100, "CUG", nullptr},  // ug_midi_out
     /*  31 */ {"Controllers", 0x100, "CUG", nullptr},  // ug_midi_controllers
     /*  32 */ {"VoiceMonitor", 0x108, "CUG", &UnitFactory<ug_voice_monitor>},  // ug_voice_monitor
-    /*  33 */ {"Button", 0x188, "Ctl_PushButton", nullptr},  // ug_obs_UPushButton
+    /*  33 */ {"Button", 0x188, "Ctl_PushButton", &UnitFactory<ug_obsolete>},  // ug_obsolete
     /*  34 */ {"Z-Filter obsolete", 0x100, "CUG", nullptr},  // ug_switch
     /*  35 */ {"Panel Group", 0x80, "CPanelBox2", nullptr},  // no unit
     /*  36 */ {"X-Mix", 0x100, "CUG", &UnitFactory<ug_cross_fade>},  // ug_cross_fade
@@ -159,7 +164,7 @@ const BuiltInRow rows[] = {
     /* 118 */ {"Voice Combiner", 0x100, "CUG", &UnitFactory<ug_voice_combiner>},  // ug_voice_combiner
     /* 119 */ {"Free Control", 0x80, "control_ob", nullptr},  // no unit
     /* 120 */ {"Control Group", 0x88, "control_group_ob", nullptr},  // no unit
-    /* 121 */ {"Control Plugs", 0x100, "CControlPlugs", nullptr},  // ug_control_plugs
+    /* 121 */ {"Control Plugs", 0x100, "CControlPlugs", &UnitFactory<ug_control_plugs>},  // ug_control_plugs
 };
 static_assert(std::size(rows) == 122, "built-in types are numbered 0 to 121");
 

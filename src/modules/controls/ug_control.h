@@ -1,0 +1,70 @@
+#pragma once
+
+// Public API
+//   class ug_control : public ug_base       // plugs 0-5: "Channel", "MIDI In", "MIDI Out",
+//                                           //   "MIDI Controller ID", "Ignore Program Change",
+//                                           //   "MIDI NRPN"; a module's own plugs follow from 6
+//       static const char* const kControllerNames;
+//       virtual bool SetFromPanel(float position) noexcept;         // audio thread
+//       virtual float NormalisedPosition() const noexcept;
+//       virtual std::string ReadoutText() const;
+//       virtual void SetFromStoredValue(bool smooth) noexcept;      // audio thread
+//       void OfferStoredValue(double number, const std::string& text); // any thread
+//       double OfferedNumber() const noexcept;
+//       std::unique_ptr<std::string> TakeOfferedText() noexcept;
+//       short controller, nrpn; bool ignoreProgramChange;
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "engine/PendingText.h"
+#include "engine/midi_input.h"
+#include "engine/midi_output.h"
+#include "engine/ug_base.h"
+
+/// The engine side of a module whose value is shown or set on the control panel, or that
+/// follows program changes as a panel control does. The six plugs every such module starts with
+/// select the MIDI controller that moves it; the value itself is set from the panel's position,
+/// from a stored value of the patch (through the document control, which offers the value and
+/// then notifies the unit on the audio thread), or from MIDI automation.
+class ug_control : public ug_base {
+public:
+    /// The choices of every plug that selects a MIDI controller.
+    static const char* const kControllerNames;
+
+    void ListInterface(InterfaceObjectArray& list) override;
+    void Open() override;
+    void Close() override;
+    void HandleUINotify(int code, int value) noexcept override;
+    void HandleEvent(ug_event* event) noexcept override;
+    void OnPlugStateChange(std::uint32_t time, connector* c, state_type newState) noexcept override;
+
+    /// Moves the value to a panel position (0 .. 1); answers whether the value changed.
+    virtual bool SetFromPanel(float position) noexcept = 0;
+    /// Where the current value sits on the panel (0 .. 1).
+    virtual float NormalisedPosition() const noexcept = 0;
+    /// The current value as the panel's readout shows it.
+    virtual std::string ReadoutText() const = 0;
+    /// Takes the value the document control offered last; `smooth` asks for a transition
+    /// instead of a jump.
+    virtual void SetFromStoredValue(bool smooth) noexcept = 0;
+
+    /// The document control's current value, handed over from its thread before it notifies
+    /// the unit: the number for number and list controls, the text for text controls.
+    void OfferStoredValue(double number, const std::string& text);
+    double OfferedNumber() const noexcept { return offeredNumber_.load(std::memory_order_acquire); }
+    /// The offered text, once; null when none is waiting.
+    std::unique_ptr<std::string> TakeOfferedText() noexcept { return offeredText_.Take(); }
+
+    short channel = 0;
+    midi_input midiIn;
+    midi_output midiOut;
+    short controller = -1;
+    bool ignoreProgramChange = false;
+    short nrpn = 0;
+
+private:
+    std::atomic<double> offeredNumber_{0.0};
+    PendingText offeredText_;
+};

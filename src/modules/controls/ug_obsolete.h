@@ -1,0 +1,14 @@
+#pragma once
+
+// Public API
+//   class ug_obsolete : public ug_base       // "Switch", "Switch2", "Button"
+
+#include "engine/ug_base.h"
+
+/// A module type kept only so that old patches still load. It does nothing, and says so once
+/// the sound starts.
+class ug_obsolete : public ug_base {
+public:
+    ug_base* Create() override { return new ug_obsolete; }
+    void Open() override;
+};

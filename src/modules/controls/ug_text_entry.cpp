@@ -1,0 +1,21 @@
+#include "modules/controls/ug_text_entry.h"
+
+void ug_text_entry::ListInterface(InterfaceObjectArray& list) {
+    ug_control::ListInterface(list);
+    list.Add(text_, "Text Out", DR_OUT, "0", "", 0x0);
+    list.Add(showTitle_, "Show Title On Panel", DR_PARAMETER, "1", "", 0x0,
+             "Leaves control's title blank on Control Panel");
+}
+
+void ug_text_entry::Open() {
+    ug_control::Open();
+    SetProcess(&ug_text_entry::SleepIfIdle);
+}
+
+void ug_text_entry::SetFromStoredValue(bool) noexcept {
+    // The whole string changes hands; the old one goes with the taken offer.
+    if (const std::unique_ptr<std::string> offered = TakeOfferedText()) {
+        text_.swap(*offered);
+        if (flags & UGF_OPEN) plug(6)->TransmitState(clock, ST_ONE_OFF);
+    }
+}
