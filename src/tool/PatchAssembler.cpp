@@ -11,10 +11,14 @@
 #include "document/model/CLine2.h"
 #include "document/model/ModuleDocuments.h"
 #include "document/model/ModuleTypes.h"
+#include "document/model/PanelLayoutObjects.h"
 #include "document/parameters/choice_list.h"
 #include "document/registry/ModuleRegistry.h"
 #include "platform/os/MessageSink.h"
 #include "shell/PatchPayload.h"
+#include "tool/PanelRect.h"
+#include "tool/SkinFolder.h"
+#include "tool/SourceText.h"
 
 namespace {
 
@@ -91,6 +95,7 @@ std::unique_ptr<CQuorvelDocVST> PatchAssembler::Build(const DocumentSource& sour
     auto document = CreateModules(source);
     if (!errors_.empty()) return nullptr;
     if (source.root.container != nullptr) ConnectAll(*source.root.container);
+    PlugSettings(source.root);
     ValuesAll(source.root);
     if (!errors_.empty()) return nullptr;
     return document;
@@ -100,6 +105,7 @@ std::unique_ptr<CQuorvelDocVST> PatchAssembler::CreateModules(const DocumentSour
     auto document = std::make_unique<CQuorvelDocVST>();
     Settings(source, *document);
     EmbeddedFiles(source, *document);
+    Skins(source, *document);
     const Module_Info* containerType = TypeByName("Container");
     if (containerType == nullptr) {
         Error(source.root.mark, "the module registry has no \"Container\" type");
@@ -132,11 +138,15 @@ void PatchAssembler::Settings(const DocumentSource& s, CQuorvelDocVST& d) {
     d.privateCopyOption = s.privateCopyOption.value_or(d.privateCopyOption);
 }
 
+std::string PatchAssembler::OnDisk(const std::string& path) const {
+    std::string onDisk = PatchTextToUtf8(path);
+    std::replace(onDisk.begin(), onDisk.end(), '\\', '/');
+    return (std::filesystem::path(sourceFolder_) / onDisk).string();
+}
+
 void PatchAssembler::EmbeddedFiles(const DocumentSource& source, CQuorvelDocVST& document) {
     for (const auto& file : source.files) {
-        std::string onDisk = file.path;
-        std::replace(onDisk.begin(), onDisk.end(), '\\', '/');
-        const std::filesystem::path path = std::filesystem::path(sourceFolder_) / onDisk;
+        const std::filesystem::path path = OnDisk(file.path);
         std::error_code error;
         const auto size = std::filesystem::file_size(path, error);
         std::ifstream in(path, std::ios::binary);
@@ -151,7 +161,24 @@ void PatchAssembler::EmbeddedFiles(const DocumentSource& source, CQuorvelDocVST&
     }
 }
 
-std::unique_ptr<CDocOb> PatchAssembler::NewModule(const ModuleSource& source, CContainer* parent) {
+void PatchAssembler::Skins(const DocumentSource& source, CQuorvelDocVST& document) {
+    std::uint64_t pixelBytes = 0;
+    for (const auto& skin : source.skins) {
+        try {
+            SkinInfo read = SkinFolder::Read(OnDisk(skin.folder), skin.pictures);
+            for (const auto& bitmap : read.bitmaps) pixelBytes += bitmap->pixels.size() * sizeof(std::uint32_t);
+            document.skins.push_back(std::move(read));
+        } catch (const std::exception& e) {
+            Error(skin.mark, "cannot use the skin folder '" + skin.folder + "': " + e.what());
+        }
+    }
+    if (pixelBytes > PatchPayload::kMaxBytes) {
+        Error(source.skins.front().mark, "the skins' pictures hold " + std::to_string(pixelBytes >> 20) +
+                                             " MiB, more than a patch can carry");
+    }
+}
+
+std::unique_ptr<CDocOb> PatchAssembler::NewModule(const ModuleSource& source) {
     const Module_Info* type = TypeByName(source.type);
     if (type == nullptr) type = TypeByKey(source.type);
     if (type == nullptr) {
@@ -170,12 +197,17 @@ std::unique_ptr<CDocOb> PatchAssembler::NewModule(const ModuleSource& source, CC
 }
 
 void PatchAssembler::ModuleFields(const ModuleSource& source, CDocOb& object) {
+    if (source.panel) {
+        if (ArchiveRect* rect = PanelRectOf(object)) {
+            *rect = *source.panel;
+        } else {
+            Error(source.mark, "a '" + source.type + "' has no panel rectangle");
+        }
+    }
+    PanelKeysFit(source, object);
     auto* module = dynamic_cast<CUG*>(&object);
     if (module == nullptr) {
-        if (source.title || source.mute || source.position || source.panel || !source.values.empty() ||
-            source.rawPlugs || source.container != nullptr) {
-            Error(source.mark, "a '" + source.type + "' is a panel object, not a module: it takes only its type");
-        }
+        PanelObjectFields(source, object);
         return;
     }
     if (source.title) module->title = *source.title;
@@ -188,19 +220,6 @@ void PatchAssembler::ModuleFields(const ModuleSource& source, CDocOb& object) {
             auto plug = CPlug2::Create(*module, static_cast<std::uint16_t>(raw.id));
             plug->valueText = raw.value;
             module->plugs.push_back(std::move(plug));
-        }
-    }
-    if (source.panel) {
-        if (auto* control = dynamic_cast<CControl*>(module)) {
-            control->panelRect = *source.panel;
-        } else if (auto* container = dynamic_cast<CContainer*>(module)) {
-            container->panelRect = *source.panel;
-        } else if (auto* keyboard = dynamic_cast<Ctl_Keyboard2*>(module)) {
-            keyboard->panelRect = *source.panel;
-        } else if (auto* led = dynamic_cast<CLED*>(module)) {
-            led->panelRect = *source.panel;
-        } else {
-            Error(source.mark, "a '" + source.type + "' has no panel rectangle");
         }
     }
     if (source.reference) {
@@ -218,6 +237,43 @@ void PatchAssembler::ModuleFields(const ModuleSource& source, CDocOb& object) {
             Error(source.mark, "a '" + source.type + "' is not a container: it holds no modules, connections or programs");
         }
     }
+}
+
+void PatchAssembler::PanelKeysFit(const ModuleSource& source, const CDocOb& object) {
+    const struct {
+        const char* key;
+        bool given;
+        bool fits;
+    } keys[] = {
+        {"caption", source.caption.has_value(),
+         dynamic_cast<const CPanelBox2*>(&object) || dynamic_cast<const CTabBox*>(&object) ||
+             dynamic_cast<const CPortal*>(&object)},
+        {"scroll-bars", source.scrollBars.has_value(), dynamic_cast<const CPortal*>(&object) != nullptr},
+        {"appearance", source.appearance.has_value(), dynamic_cast<const control_ob*>(&object) != nullptr},
+        {"pages", !source.pages.empty(), dynamic_cast<const CTabBox*>(&object) != nullptr},
+        {"links", !source.links.empty(), dynamic_cast<const control_ob*>(&object) != nullptr},
+        {"members", !source.members.empty(), dynamic_cast<const control_group_ob*>(&object) != nullptr},
+    };
+    for (const auto& key : keys) {
+        if (key.given && !key.fits) Error(source.mark, "a '" + source.type + "' has no '" + key.key + "'");
+    }
+}
+
+void PatchAssembler::PanelObjectFields(const ModuleSource& source, CDocOb& object) {
+    if (source.title || source.mute || source.position || !source.values.empty() || source.rawPlugs ||
+        source.container != nullptr || source.controlNumber || source.hint || source.midiController ||
+        source.midiNrpn || !source.programValues.empty() || source.reference || !source.plugNames.empty() ||
+        !source.linkDirections.empty()) {
+        Error(source.mark, "a '" + source.type +
+                               "' is a panel object, not a module: it has no title, plugs, values or programs");
+    }
+    if (auto* box = dynamic_cast<CPanelBox2*>(&object)) box->caption = source.caption.value_or(box->caption);
+    if (auto* tabs = dynamic_cast<CTabBox*>(&object)) tabs->caption = source.caption.value_or(tabs->caption);
+    if (auto* portal = dynamic_cast<CPortal*>(&object)) {
+        portal->caption = source.caption.value_or(portal->caption);
+        portal->style = source.scrollBars.value_or(portal->style);
+    }
+    if (auto* free = dynamic_cast<control_ob*>(&object)) free->value = source.appearance.value_or(free->value);
 }
 
 void PatchAssembler::ControlFields(const ModuleSource& source, CDocOb& object) {
@@ -299,7 +355,7 @@ void PatchAssembler::Children(const ContainerSource& source, CContainer& contain
             ownIo = nullptr;
             continue;
         }
-        if (auto object = NewModule(*module, &container)) container.AddChild(std::move(object));
+        if (auto object = NewModule(*module)) container.AddChild(std::move(object));
     }
     // Children are stored in the listed order; what the container made itself and the source
     // does not list goes last, where a new container keeps it.
@@ -319,6 +375,7 @@ void PatchAssembler::Children(const ContainerSource& source, CContainer& contain
 
 void PatchAssembler::ConnectAll(const ContainerSource& source) {
     for (const auto& connection : source.connections) Connect(source, connection);
+    for (const auto& module : source.modules) PanelMembers(source, module);
     for (const auto& module : source.modules) {
         if (module.container != nullptr && containers_.count(module.container.get()) != 0) {
             ConnectAll(*module.container);
@@ -326,9 +383,37 @@ void PatchAssembler::ConnectAll(const ContainerSource& source) {
     }
 }
 
+void PatchAssembler::PanelMembers(const ContainerSource& container, const ModuleSource& source) {
+    CDocOb* object = Made(source);
+    for (const auto& page : source.pages) {
+        CDocOb* member = ObjectNamed(container, page.name, page.mark);
+        auto* tabs = dynamic_cast<CTabBox*>(object);
+        if (member != nullptr && tabs != nullptr) tabs->pages.push_back({member, page.numbers.at(0)});
+    }
+    for (const auto& link : source.links) {
+        CDocOb* member = ObjectNamed(container, link.name, link.mark);
+        auto* free = dynamic_cast<control_ob*>(object);
+        if (member != nullptr && free != nullptr) {
+            free->members.push_back({member, {link.numbers.at(0), link.numbers.at(1), link.numbers.at(2)}});
+        }
+    }
+    for (const auto& entry : source.members) {
+        CDocOb* member = ObjectNamed(container, entry.name, entry.mark);
+        auto* group = dynamic_cast<control_group_ob*>(object);
+        if (member != nullptr && group != nullptr) group->groupMembers.push_back(member);
+    }
+}
+
 CUG* PatchAssembler::ModuleNamed(const ContainerSource& source, const std::string& name, SourceMark mark) {
+    CDocOb* object = ObjectNamed(source, name, mark);
+    auto* module = dynamic_cast<CUG*>(object);
+    if (object != nullptr && module == nullptr) Error(mark, "'" + name + "' is a panel object: it has no plugs to connect");
+    return module;
+}
+
+CDocOb* PatchAssembler::ObjectNamed(const ContainerSource& source, const std::string& name, SourceMark mark) {
     for (const auto& module : source.modules) {
-        if (module.label == name) return dynamic_cast<CUG*>(Made(module));
+        if (module.label == name) return Made(module);
     }
     CContainer& container = *containers_.at(&source);
     std::vector<CUG*> titled;
@@ -425,6 +510,52 @@ std::optional<std::string> PatchAssembler::StoredValue(const CPlug2& plug, const
     Error(mark, "'" + value + "' is not a value for plug '" + plug.Name() + "' of '" + plug.owner->title +
                     "': it takes " + wanted);
     return std::nullopt;
+}
+
+void PatchAssembler::PlugSettings(const ModuleSource& module) {
+    // Every plug is found before any is renamed, so that each is named as the connections left it.
+    std::map<CPlugNameable*, std::string> names;
+    std::map<CPlugIO2*, std::uint16_t> directions;
+    CollectPlugSettings(module, names, directions);
+    for (const auto& [plug, name] : names) plug->userName = name;
+    for (const auto& [plug, name] : names) {
+        auto* linked = dynamic_cast<CPlugNameable*>(plug->LinkedPlug());
+        if (linked != nullptr && names.count(linked) == 0) linked->userName = name;
+    }
+    for (const auto& [plug, direction] : directions) plug->linkedDirection = direction;
+    for (const auto& [plug, direction] : directions) {
+        if (plug->linkedPlug != nullptr && directions.count(plug->linkedPlug) == 0) {
+            plug->linkedPlug->linkedDirection = direction == 0 ? 1 : 0;
+        }
+    }
+}
+
+void PatchAssembler::CollectPlugSettings(const ModuleSource& source, std::map<CPlugNameable*, std::string>& names,
+                                         std::map<CPlugIO2*, std::uint16_t>& directions) {
+    if (auto* module = dynamic_cast<CUG*>(Made(source))) {
+        for (const auto& name : source.plugNames) {
+            CPlug2* plug = PlugNamed(*module, name.plug, false, name.mark);
+            if (plug == nullptr) continue;
+            if (auto* nameable = dynamic_cast<CPlugNameable*>(plug)) {
+                names[nameable] = name.value;
+            } else {
+                Error(name.mark, "plug '" + plug->Name() + "' of '" + module->title +
+                                     "' keeps its type's name: only plugs named by their connections can be named");
+            }
+        }
+        for (const auto& direction : source.linkDirections) {
+            CPlug2* plug = PlugNamed(*module, direction.plug, false, direction.mark);
+            if (plug == nullptr) continue;
+            if (auto* io = dynamic_cast<CPlugIO2*>(plug)) {
+                directions[io] = direction.value == "out" ? 1 : 0;
+            } else {
+                Error(direction.mark, "plug '" + plug->Name() + "' of '" + module->title +
+                                          "' is not a container plug: it has no link direction");
+            }
+        }
+    }
+    if (source.container == nullptr) return;
+    for (const auto& child : source.container->modules) CollectPlugSettings(child, names, directions);
 }
 
 void PatchAssembler::ValuesAll(const ModuleSource& source) {

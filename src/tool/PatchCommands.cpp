@@ -21,17 +21,24 @@ public:
     RegistryHold& operator=(const RegistryHold&) = delete;
 };
 
-/// Splits "-o FILE" from the other arguments; false when it is missing or given twice.
-bool TakeOutput(const std::vector<std::string>& arguments, std::vector<std::string>& rest, std::string& output) {
+/// Splits "`option` VALUE" from the other arguments; false when it is given twice or without
+/// its value.
+bool TakeOption(const std::vector<std::string>& arguments, const char* option, std::vector<std::string>& rest,
+                std::string& value) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] != "-o") {
+        if (arguments[i] != option) {
             rest.push_back(arguments[i]);
             continue;
         }
-        if (i + 1 == arguments.size() || !output.empty()) return false;
-        output = arguments[++i];
+        if (i + 1 == arguments.size() || !value.empty() || arguments[i + 1].empty()) return false;
+        value = arguments[++i];
     }
-    return !output.empty();
+    return true;
+}
+
+/// Splits "-o FILE" from the other arguments; false when it is missing or given twice.
+bool TakeOutput(const std::vector<std::string>& arguments, std::vector<std::string>& rest, std::string& output) {
+    return TakeOption(arguments, "-o", rest, output) && !output.empty();
 }
 
 /// One plug of a type as a patch source author needs it: name, role, kind, default, choices.
@@ -115,18 +122,22 @@ int RunBuild(const std::vector<std::string>& arguments) {
 }
 
 int RunDump(const std::vector<std::string>& arguments) {
-    if (arguments.size() != 1) {
-        ReportError("dump takes exactly one patch or plug-in file (see quorvel dump --help)");
+    std::vector<std::string> rest;
+    std::string skinFolder;
+    if (!TakeOption(arguments, "--skins", rest, skinFolder) || rest.size() != 1) {
+        ReportError("dump takes exactly one patch or plug-in file, and --skins DIR at most once (see quorvel dump --help)");
         return kExitUsage;
     }
     RegistryHold registry;
+    std::string source;
     try {
-        std::fputs(DumpPatch(ReadPatchBytes(arguments[0])).c_str(), stdout);
-        return kExitOk;
+        source = DumpPatch(ReadPatchBytes(rest[0]), skinFolder);
     } catch (const std::exception& e) {
-        ReportError(arguments[0] + ": " + e.what());
+        ReportError(rest[0] + ": " + e.what());
         return kExitFailed;
     }
+    std::fputs(source.c_str(), stdout);
+    return kExitOk;
 }
 
 int RunBundle(const std::vector<std::string>& arguments) {

@@ -4,10 +4,14 @@
 #include <charconv>
 #include <set>
 
+#include <typeinfo>
+
 #include "document/model/CLine2.h"
 #include "document/model/ModuleDocuments.h"
 #include "document/model/ModuleTypes.h"
+#include "document/model/PanelLayoutObjects.h"
 #include "document/registry/Module_Info.h"
+#include "tool/PanelRect.h"
 
 namespace {
 
@@ -47,12 +51,80 @@ bool NeedsLabel(const CContainer& container, const CUG& module) {
            }) > 1;
 }
 
-std::optional<ArchiveRect> PanelRectOf(const CDocOb& object) {
-    if (auto* control = dynamic_cast<const CControl*>(&object)) return control->panelRect;
-    if (auto* container = dynamic_cast<const CContainer*>(&object)) return container->panelRect;
-    if (auto* keyboard = dynamic_cast<const Ctl_Keyboard2*>(&object)) return keyboard->panelRect;
-    if (auto* led = dynamic_cast<const CLED*>(&object)) return led->panelRect;
-    return std::nullopt;
+/// A label for the module at `index` of a container's source that no title or other label of
+/// the container has.
+std::string NewLabel(const CContainer& container, const ContainerSource& source, std::size_t index) {
+    std::string label = "m" + std::to_string(index + 1);
+    const auto taken = [&](const std::string& name) {
+        return std::any_of(source.modules.begin(), source.modules.end(), [&](const auto& m) { return m.label == name; }) ||
+               std::any_of(container.children.begin(), container.children.end(), [&](const auto& child) {
+                   auto* module = dynamic_cast<const CUG*>(child.get());
+                   return module != nullptr && module->title == name;
+               });
+    };
+    while (taken(label)) label += "_";
+    return label;
+}
+
+bool IsIoModule(const CDocOb& object) {
+    return object.moduleType != nullptr && (object.moduleType->flags & MTF_IO_MOD) != 0;
+}
+
+/// The link direction an entry for one plug of a pair gives the other.
+std::uint16_t Opposite(std::uint16_t direction) { return direction == 0 ? 1 : 0; }
+
+/// True when a plug of an "IO Mod" has a name or link direction that the matching plug of its
+/// container does not give it: then the "IO Mod" is listed, to carry its own.
+bool HasOwnPinSettings(const CUG& ioModule) {
+    for (const auto& plug : ioModule.plugs) {
+        auto* nameable = dynamic_cast<const CPlugNameable*>(plug.get());
+        if (nameable == nullptr) continue;
+        auto* io = dynamic_cast<const CPlugIO2*>(nameable);
+        const CPlugIO2* linked = io != nullptr ? io->linkedPlug : nullptr;
+        if (linked == nullptr) {
+            if (nameable->userName != nameable->Description().name || (io != nullptr && io->linkedDirection != 0)) return true;
+        } else if (io->userName != linked->userName || linked->linkedDirection != Opposite(io->linkedDirection)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The objects the panel objects among a container's children refer to.
+std::set<const CDocOb*> PanelReferences(const CContainer& container) {
+    std::set<const CDocOb*> referenced;
+    for (const auto& child : container.children) {
+        if (auto* tabs = dynamic_cast<const CTabBox*>(child.get())) {
+            for (const auto& page : tabs->pages) referenced.insert(page.object);
+        }
+        if (auto* free = dynamic_cast<const control_ob*>(child.get())) {
+            for (const auto& member : free->members) referenced.insert(member.object);
+        }
+        if (auto* group = dynamic_cast<const control_group_ob*>(child.get())) {
+            referenced.insert(group->groupMembers.begin(), group->groupMembers.end());
+        }
+    }
+    return referenced;
+}
+
+/// True for a plug on the inside of a container boundary (on an "IO Mod").
+bool IsInside(const CPlug2& plug) { return plug.owner != nullptr && IsIoModule(*plug.owner); }
+
+/// Whether a plug of the stored document needs its own entry for a setting that connections
+/// give both plugs of a container link (its name, or its direction). `made` is the plug of the
+/// copy, `read` reads the setting of a plug, and `carried` is what an entry for a plug gives its
+/// partner. A pair that agrees is written once, on the container's side; a pair that does not
+/// is written on both sides.
+template <class Read, class Carry>
+bool NeedsEntry(const CPlug2& stored, const CPlug2& made, Read read, Carry carried) {
+    const CPlug2* storedPartner = stored.LinkedPlug();
+    const CPlug2* madePartner = made.LinkedPlug();
+    const bool differs = read(stored) != read(made);
+    if (storedPartner == nullptr || madePartner == nullptr) return differs;
+    const bool partnerDiffers = read(*storedPartner) != read(*madePartner);
+    if (!differs && !partnerDiffers) return false;
+    const bool agree = read(*storedPartner) == carried(read(stored));
+    return !agree || !IsInside(stored);
 }
 
 template <class T>
@@ -80,7 +152,6 @@ DocumentSource PatchDescriber::Describe(const CQuorvelDocBase& d) {
     source.editMode = IfChanged(d.editMode, fresh.editMode);
     source.privateCopyOption = IfChanged(d.privateCopyOption, fresh.privateCopyOption);
     for (const auto& file : d.embeddedFiles) source.files.push_back({file->path, {}});
-    if (!d.skins.empty()) notes_.push_back("the patch carries skins, which this form does not show");
     if (d.root == nullptr) return source;
 
     source.root.type = "Container";
@@ -94,6 +165,7 @@ DocumentSource PatchDescriber::Describe(const CQuorvelDocBase& d) {
     for (const auto& error : replay_.Errors()) notes_.push_back(error.message);
     if (!replay_.Errors().empty()) return source;
     Connections(*d.root, *source.root.container);
+    PlugSettings(source.root);
     Values();
     return source;
 }
@@ -108,10 +180,15 @@ void PatchDescriber::Module(const CDocOb& object, ModuleSource& source, bool own
     const Module_Info& type = *object.moduleType;
     if (source.type.empty()) source.type = TypeText(type);
     const auto freshObject = CreateModule(type);
+    if (freshObject == nullptr || typeid(*freshObject) != typeid(object)) {
+        notes_.push_back("a '" + source.type + "' object of another kind than its type makes is shown by its type only");
+        return;
+    }
+    if (const auto* panel = PanelRectOf(object)) source.panel = IfChanged(*panel, *PanelRectOf(*freshObject));
     auto* module = dynamic_cast<const CUG*>(&object);
     auto* fresh = dynamic_cast<const CUG*>(freshObject.get());
-    if (module == nullptr || fresh == nullptr) {
-        notes_.push_back("the '" + source.type + "' panel objects are shown by their type only");
+    if (module == nullptr) {
+        PanelObject(object, *freshObject, source);
         return;
     }
     source.title = IfChanged(module->title, fresh->title);
@@ -120,7 +197,6 @@ void PatchDescriber::Module(const CDocOb& object, ModuleSource& source, bool own
     // The "IO Mod" a container makes sits a little right of and below a new module.
     if (ownIo) position = {position.left + 20, position.top + 20, position.right + 20, position.bottom + 20};
     source.position = IfChanged(module->structureRect, position);
-    if (const auto panel = PanelRectOf(object)) source.panel = IfChanged(*panel, *PanelRectOf(*fresh));
     if (NeedsRawPlugs(*module)) {
         auto& raw = source.rawPlugs.emplace();
         for (const auto& plug : module->plugs) raw.push_back({plug->plugId, plug->valueText, {}});
@@ -155,6 +231,59 @@ void PatchDescriber::Control(const CControl& control, const CControl& fresh, Mod
     }
 }
 
+void PatchDescriber::PanelObject(const CDocOb& object, const CDocOb& fresh, ModuleSource& source) {
+    if (auto* box = dynamic_cast<const CPanelBox2*>(&object)) {
+        source.caption = IfChanged(box->caption, dynamic_cast<const CPanelBox2&>(fresh).caption);
+    }
+    if (auto* tabs = dynamic_cast<const CTabBox*>(&object)) {
+        source.caption = IfChanged(tabs->caption, dynamic_cast<const CTabBox&>(fresh).caption);
+    }
+    if (auto* portal = dynamic_cast<const CPortal*>(&object)) {
+        source.caption = IfChanged(portal->caption, dynamic_cast<const CPortal&>(fresh).caption);
+        source.scrollBars = IfChanged(portal->style, dynamic_cast<const CPortal&>(fresh).style);
+    }
+    if (auto* free = dynamic_cast<const control_ob*>(&object)) {
+        source.appearance = IfChanged(free->value, dynamic_cast<const control_ob&>(fresh).value);
+    }
+}
+
+std::optional<std::string> PatchDescriber::MemberName(const CContainer& container, ContainerSource& source,
+                                                      const CDocOb& member) {
+    ModuleSource* described = member.parent == &container ? SourceOf(member) : nullptr;
+    if (described == nullptr) return std::nullopt;
+    if (!described->label.empty()) return described->label;
+    auto* module = dynamic_cast<const CUG*>(&member);
+    if (module != nullptr && !NeedsLabel(container, *module)) return module->title;
+    described->label = NewLabel(container, source, static_cast<std::size_t>(described - source.modules.data()));
+    return described->label;
+}
+
+void PatchDescriber::PanelMembers(const CContainer& container, ContainerSource& source) {
+    const auto add = [&](const CDocOb& object, const CDocOb* member, std::vector<int> numbers,
+                         std::vector<MemberSource> ModuleSource::*list) {
+        const auto name = member != nullptr ? MemberName(container, source, *member) : std::nullopt;
+        if (!name) {
+            notes_.push_back("a panel object in '" + container.title + "' refers to an object this form cannot name");
+            return;
+        }
+        (SourceOf(object)->*list).push_back({*name, std::move(numbers), {}});
+    };
+    for (const auto& child : container.children) {
+        if (SourceOf(*child) == nullptr) continue;
+        if (auto* tabs = dynamic_cast<const CTabBox*>(child.get())) {
+            for (const auto& page : tabs->pages) add(*child, page.object, {page.tab}, &ModuleSource::pages);
+        }
+        if (auto* free = dynamic_cast<const control_ob*>(child.get())) {
+            for (const auto& link : free->members) {
+                add(*child, link.object, {link.values[0], link.values[1], link.values[2]}, &ModuleSource::links);
+            }
+        }
+        if (auto* group = dynamic_cast<const control_group_ob*>(child.get())) {
+            for (const CDocOb* member : group->groupMembers) add(*child, member, {}, &ModuleSource::members);
+        }
+    }
+}
+
 void PatchDescriber::Container(const CContainer& container, ContainerSource& source) {
     const CContainer fresh;
     source.flags = IfChanged(container.containerFlags, fresh.containerFlags);
@@ -180,6 +309,7 @@ void PatchDescriber::Container(const CContainer& container, ContainerSource& sou
         if (dynamic_cast<const CLine2*>(child->get()) == nullptr) stored.push_back(child->get());
     }
     source.modules.reserve(stored.size());
+    const std::set<const CDocOb*> referenced = PanelReferences(container);
     for (const CDocOb* child : stored) {
         if (child->moduleType == nullptr) {
             notes_.push_back("a module of a type this program does not know is left out");
@@ -189,16 +319,15 @@ void PatchDescriber::Container(const CContainer& container, ContainerSource& sou
         ModuleSource& module = source.modules.emplace_back();
         Module(*child, module, ownIo);
         auto* cug = dynamic_cast<const CUG*>(child);
-        if (cug != nullptr && NeedsLabel(container, *cug)) {
-            module.label = "m" + std::to_string(source.modules.size());
-        }
+        if (cug != nullptr && NeedsLabel(container, *cug)) module.label = NewLabel(container, source, source.modules.size() - 1);
         const bool plain = !module.title && !module.position && !module.mute && module.label.empty() &&
-                           !module.rawPlugs;
+                           !module.rawPlugs && referenced.count(child) == 0 && cug != nullptr && !HasOwnPinSettings(*cug);
         if (ownIo && child == stored.back() && plain) {
             sources_.erase(child);
             source.modules.pop_back();
         }
     }
+    PanelMembers(container, source);
 }
 
 CPlug2* PatchDescriber::Replayed(const CPlug2& plug) {
@@ -287,6 +416,40 @@ void PatchDescriber::Connections(const CContainer& container, ContainerSource& s
         ModuleSource* innerSource = inner != nullptr ? SourceOf(*inner) : nullptr;
         if (innerSource != nullptr && innerSource->container != nullptr) Connections(*inner, *innerSource->container);
     }
+}
+
+void PatchDescriber::PlugSettings(const ModuleSource& root) {
+    const auto name = [](const CPlug2& plug) { return static_cast<const CPlugNameable&>(plug).userName; };
+    const auto direction = [](const CPlug2& plug) { return static_cast<const CPlugIO2&>(plug).linkedDirection; };
+    const auto same = [](const std::string& text) { return text; };
+    // Every entry names its plug as the connections left it: the copy is changed only once all
+    // are found, as the assembler does.
+    for (const auto& [object, source] : sources_) {
+        auto* module = dynamic_cast<const CUG*>(object);
+        auto* copy = dynamic_cast<const CUG*>(replay_.Made(*source));
+        if (module == nullptr || copy == nullptr || source->rawPlugs || module->plugs.size() != copy->plugs.size()) {
+            continue;
+        }
+        for (std::size_t i = 0; i < module->plugs.size(); ++i) {
+            const CPlug2& stored = *module->plugs[i];
+            const CPlug2& made = *copy->plugs[i];
+            if (dynamic_cast<const CPlugNameable*>(&stored) == nullptr || dynamic_cast<const CPlugNameable*>(&made) == nullptr) {
+                continue;
+            }
+            const PlugName reference = Reference(source, made, false).plug;
+            if (NeedsEntry(stored, made, name, same)) source->plugNames.push_back({reference, name(stored), {}});
+            if (dynamic_cast<const CPlugIO2*>(&stored) == nullptr || dynamic_cast<const CPlugIO2*>(&made) == nullptr) {
+                continue;
+            }
+            if (direction(stored) > 1) {
+                notes_.push_back("plug '" + stored.Name() + "' of '" + module->title + "' has the link direction " +
+                                 std::to_string(direction(stored)) + ", which is neither in nor out");
+            } else if (NeedsEntry(stored, made, direction, Opposite)) {
+                source->linkDirections.push_back({reference, direction(stored) == 0 ? "in" : "out", {}});
+            }
+        }
+    }
+    replay_.PlugSettings(root);
 }
 
 void PatchDescriber::Values() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,9 @@ class CControl;
 /// anyway. Connections are found by making them again, in the order the assembler will, on a
 /// copy built from the description: so every plug is named as it is named at the moment the
 /// assembler looks for it (spares and container plugs appear, and take names, as connections
-/// are made), and the plug values that differ afterwards are written out. The registry must be
-/// held while it works.
+/// are made), and the plug names, link directions and values that differ afterwards are written
+/// out. Skins are not described here: they are written out as folders (SkinFolder). The
+/// registry must be held while it works.
 class PatchDescriber {
 public:
     /// Describes `document`.
@@ -26,7 +28,16 @@ private:
     void Module(const CDocOb& object, ModuleSource& source, bool ownIo);
     void Container(const CContainer& container, ContainerSource& source);
     void Control(const CControl& control, const CControl& fresh, ModuleSource& source);
+    void PanelObject(const CDocOb& object, const CDocOb& fresh, ModuleSource& source);
+    /// The objects the panel objects of `container` refer to, by the names the source gives them.
+    void PanelMembers(const CContainer& container, ContainerSource& source);
+    /// How the source names `member`, a child of `container`: its label or title, or a label
+    /// given to it now. Nothing when the source does not list it.
+    std::optional<std::string> MemberName(const CContainer& container, ContainerSource& source, const CDocOb& member);
     void Connections(const CContainer& container, ContainerSource& source);
+    /// The plug names and link directions that the connections did not give, then the same
+    /// given to the copy.
+    void PlugSettings(const ModuleSource& root);
     void Values();
     CPlug2* Replayed(const CPlug2& plug);
     /// How the source names `plug` of the copy, in the copy's present state.

@@ -13,6 +13,9 @@
 // a short source still makes a full patch. Marks keep the place in the source text so that every
 // error can name it.
 
+/// The names of a sub panel's scroll-bar modes, by number.
+inline constexpr const char* kScrollBarModes[] = {"Auto", "None", "Enable"};
+
 /// A place in a source text, counted from 1; line 0 means "not from a source".
 struct SourceMark {
     int line = 0;
@@ -45,7 +48,8 @@ struct ConnectionSource {
     SourceMark mark;
 };
 
-/// A plug value set after the connections are made (so it wins over values copied by them).
+/// A text given for one plug after the connections are made: its value (which so wins over
+/// values copied by connections), its own name, or the direction of its container link.
 struct ValueSource {
     PlugName plug;
     std::string value;
@@ -65,6 +69,14 @@ struct ProgramValueSource {
     static constexpr int kAll = -1;
     int program = 0;
     std::string value;
+    SourceMark mark;
+};
+
+/// An object a panel object refers to (a module or panel object of its container, by label or
+/// title) and the numbers stored with it.
+struct MemberSource {
+    std::string name;
+    std::vector<int> numbers;
     SourceMark mark;
 };
 
@@ -100,6 +112,12 @@ struct ModuleSource {
     /// The rectangle on the panel (controls, containers, keyboards).
     std::optional<ArchiveRect> panel;
     std::vector<ValueSource> values;
+    /// Names of nameable plugs, set after the connections are made. A name also goes to the
+    /// linked plug across a container boundary, unless that one is named too.
+    std::vector<ValueSource> plugNames;
+    /// Directions of container links ("in" or "out"), set after the connections are made. A
+    /// direction also sets the linked plug to the other one, unless that one is set too.
+    std::vector<ValueSource> linkDirections;
     /// Set when the module's plugs are listed as stored instead of made by its type.
     std::optional<std::vector<RawPlugSource>> rawPlugs;
     std::optional<int> controlNumber;
@@ -109,6 +127,19 @@ struct ModuleSource {
     std::vector<ProgramValueSource> programValues;
     /// The library reference of an external module.
     std::optional<std::string> reference;
+    /// Panel objects: the caption of a group box, the tab names of a tab box, the target of a
+    /// sub panel.
+    std::optional<std::string> caption;
+    /// Sub panels: the scroll-bar mode, a number that kScrollBarModes names when it can.
+    std::optional<int> scrollBars;
+    /// Free controls and control groups: the appearance number.
+    std::optional<int> appearance;
+    /// Tab boxes: each object shown with its tab number.
+    std::vector<MemberSource> pages;
+    /// Free controls: each module linked with its feature, property and link kind numbers.
+    std::vector<MemberSource> links;
+    /// Control groups: the objects in the group.
+    std::vector<MemberSource> members;
     /// Present for containers.
     std::unique_ptr<ContainerSource> container;
 };
@@ -116,6 +147,14 @@ struct ModuleSource {
 /// A file carried inside the patch, read from disk when the patch is built.
 struct EmbeddedFileSource {
     std::string path;
+    SourceMark mark;
+};
+
+/// A skin carried inside the patch, read from its folder when the patch is built.
+struct SkinSource {
+    std::string folder;
+    /// Pictures stored first, in this order; the others follow by name.
+    std::vector<std::string> pictures;
     SourceMark mark;
 };
 
@@ -136,6 +175,7 @@ struct DocumentSource {
     std::optional<bool> editMode;
     std::optional<bool> privateCopyOption;
     std::vector<EmbeddedFileSource> files;
+    std::vector<SkinSource> skins;
     /// The root container: its own fields, and the modules (among them the patch's container).
     ModuleSource root;
 };

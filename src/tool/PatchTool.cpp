@@ -1,10 +1,33 @@
 #include "tool/PatchTool.h"
 
+#include <set>
+
 #include "tool/PatchAssembler.h"
 #include "tool/PatchDescriber.h"
 #include "tool/PatchFile.h"
+#include "tool/SkinFolder.h"
 #include "tool/SourceReader.h"
+#include "tool/SourceText.h"
 #include "tool/SourceWriter.h"
+
+namespace {
+
+/// Writes every skin of the document as a folder in `folder` and lists the folders in `source`.
+void WriteSkins(const CQuorvelDocBase& document, const std::string& folder, DocumentSource& source,
+                std::vector<std::string>& notes) {
+    std::set<std::string> names;
+    for (const SkinInfo& skin : document.skins) {
+        if (!names.insert(skin.name).second) {
+            notes.push_back("two skins are named '" + skin.name + "': only the first is written");
+            continue;
+        }
+        if (const auto written = SkinFolder::Write(skin, folder, notes)) {
+            source.skins.push_back({Utf8ToPatchText(*written), SkinFolder::Order(skin).value_or(std::vector<std::string>()), {}});
+        }
+    }
+}
+
+}  // namespace
 
 std::optional<std::vector<std::uint8_t>> BuildPatch(const std::string& text, const std::string& folder,
                                                     std::vector<SourceError>& errors) {
@@ -23,15 +46,20 @@ std::optional<std::vector<std::uint8_t>> BuildPatch(const std::string& text, con
     return StorePatch(*document);
 }
 
-std::string DumpPatch(const std::vector<std::uint8_t>& patch) {
+std::string DumpPatch(const std::vector<std::uint8_t>& patch, const std::string& skinFolder) {
     const auto loaded = LoadPatch(patch);
     CQuorvelDocBase& document = *loaded;
     PatchDescriber describer;
     DocumentSource source = describer.Describe(document);
     std::vector<std::string> notes = describer.Notes();
+    if (skinFolder.empty() && !document.skins.empty()) {
+        notes.push_back("the patch carries skins; dump --skins DIR writes them out as folders for the source to name");
+    } else if (!skinFolder.empty()) {
+        WriteSkins(document, skinFolder, source, notes);
+    }
     if (notes.empty()) {
-        // Check the description against the document; the embedded files are on no disk here,
-        // so the rebuilt patch is given the document's own.
+        // Check the description against the document, skins read back from their folders. The
+        // embedded files are on no disk here, so the rebuilt patch is given the document's own.
         auto files = std::move(source.files);
         PatchAssembler assembler("");
         auto rebuilt = assembler.Build(source);

@@ -11,11 +11,14 @@
 // them. Both need the module registry held.
 
 /// The patch bytes a source text makes; nothing, with `errors` filled, when it has errors.
-/// Embedded files named by relative paths are read from `folder`.
+/// Embedded files and skin folders named by relative paths are read from `folder`.
 std::optional<std::vector<std::uint8_t>> BuildPatch(const std::string& text, const std::string& folder,
                                                     std::vector<SourceError>& errors);
-/// The source text of a patch. When building that text would not give the same bytes again,
-/// comments at its head say what it could not show. Throws what LoadPatch throws.
-std::string DumpPatch(const std::vector<std::uint8_t>& patch);
+/// The source text of a patch. The skins the patch carries are written as folders into
+/// `skinFolder` and named by the source (paths as `skinFolder` gives them, so relative to the
+/// folder the source is built from); with no `skinFolder` they are left out. When building that
+/// text would not give the same bytes again, comments at its head say what it could not show.
+/// Throws what LoadPatch throws, and std::runtime_error when a skin cannot be written.
+std::string DumpPatch(const std::vector<std::uint8_t>& patch, const std::string& skinFolder = {});
 /// "FILE:LINE:COLUMN: message".
 std::string FormatSourceError(const std::string& file, const SourceError& error);

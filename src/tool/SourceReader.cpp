@@ -32,6 +32,9 @@ public:
                 if (auto path = Text(item)) document.files.push_back({*path, MarkOf(item)});
             }
         };
+        root["skins"] = [&](const YAML::Node& value) {
+            for (const auto& item : Sequence(value)) Skin(item, document.skins.emplace_back());
+        };
         document.root.mark = MarkOf(node);
         document.root.type = "Container";
         document.root.typeMark = document.root.mark;
@@ -161,6 +164,25 @@ private:
                 "the plug-in settings");
     }
 
+    /// A skin: its folder, or its folder and the pictures to store first.
+    void Skin(const YAML::Node& node, SkinSource& skin) {
+        skin.mark = MarkOf(node);
+        if (node.IsMap()) {
+            Mapping(node,
+                    {
+                        {"folder", [&](const YAML::Node& value) { skin.folder = Text(value).value_or(""); }},
+                        {"pictures",
+                         [&](const YAML::Node& value) {
+                             for (const auto& item : Sequence(value)) skin.pictures.push_back(Text(item).value_or(""));
+                         }},
+                    },
+                    "a skin");
+        } else {
+            skin.folder = Text(node).value_or("");
+        }
+        if (skin.folder.empty()) Error(node, "a skin is the path of its folder, or {folder: PATH, pictures: [NAME, ...]}");
+    }
+
     /// Option flags by name; other bits as numbers.
     int Options(const YAML::Node& node) {
         int flags = 0;
@@ -190,7 +212,27 @@ private:
         fields["mute"] = [&](const YAML::Node& v) { m.mute = Boolean(v).value_or(false); };
         fields["position"] = Set(m.position, &Walker::Rect);
         fields["panel"] = Set(m.panel, &Walker::Rect);
-        fields["values"] = [&](const YAML::Node& v) { Values(v, m); };
+        fields["values"] = [&](const YAML::Node& v) { PlugTexts(v, m.values, "values are"); };
+        fields["plug-names"] = [&](const YAML::Node& v) { PlugTexts(v, m.plugNames, "plug names are"); };
+        fields["link-directions"] = [&](const YAML::Node& v) {
+            PlugTexts(v, m.linkDirections, "link directions are");
+            for (const auto& direction : m.linkDirections) {
+                if (direction.value != "in" && direction.value != "out") {
+                    errors_.push_back({direction.mark, "a link direction is 'in' (into the container) or 'out', not '" +
+                                                           direction.value + "'"});
+                }
+            }
+        };
+        fields["caption"] = Set(m.caption, &Walker::Text);
+        fields["scroll-bars"] = [&](const YAML::Node& v) { m.scrollBars = ScrollBars(v); };
+        fields["appearance"] = Set(m.appearance, &Walker::Integer);
+        fields["pages"] = [&](const YAML::Node& v) { Members(v, m.pages, 1, "a page is [object, tab number]"); };
+        fields["links"] = [&](const YAML::Node& v) {
+            Members(v, m.links, 3, "a link is [module, feature number, property number, link kind]");
+        };
+        fields["members"] = [&](const YAML::Node& v) {
+            Members(v, m.members, 0, "a member is the label or title of an object of the container");
+        };
         fields["plugs"] = [&](const YAML::Node& v) { RawPlugs(v, m); };
         fields["control-number"] = Set(m.controlNumber, &Walker::Integer);
         fields["hint"] = Set(m.hint, &Walker::Text);
@@ -229,16 +271,41 @@ private:
         if (m.type == "Container" && m.container == nullptr) m.container = std::make_unique<ContainerSource>();
     }
 
-    void Values(const YAML::Node& node, ModuleSource& m) {
+    /// A mapping of plug names to texts; `what` starts the message for another shape.
+    void PlugTexts(const YAML::Node& node, std::vector<ValueSource>& texts, const std::string& what) {
         if (!node.IsMap()) {
-            Error(node, "values are a mapping of plug names to values");
+            Error(node, what + " a mapping of plug names to values");
             return;
         }
         for (const auto& entry : node) {
             const auto value = Text(entry.second);
             if (!value) continue;
-            m.values.push_back({PlugName::Parse(Utf8ToPatchText(entry.first.Scalar())), *value, MarkOf(entry.first)});
+            texts.push_back({PlugName::Parse(Utf8ToPatchText(entry.first.Scalar())), *value, MarkOf(entry.first)});
         }
+    }
+
+    /// The objects a panel object refers to: each a name followed by `numbers` whole numbers,
+    /// or a name alone when there are none.
+    void Members(const YAML::Node& node, std::vector<MemberSource>& members, std::size_t numbers, const char* form) {
+        for (const auto& item : Sequence(node)) {
+            MemberSource& member = members.emplace_back();
+            member.mark = MarkOf(item);
+            const bool alone = numbers == 0 && item.IsScalar();
+            if (!alone && (!item.IsSequence() || item.size() != numbers + 1 || numbers == 0)) {
+                Error(item, form);
+                continue;
+            }
+            member.name = Text(alone ? item : item[0]).value_or("");
+            for (std::size_t i = 1; !alone && i <= numbers; ++i) member.numbers.push_back(Integer(item[i]).value_or(0));
+        }
+    }
+
+    /// A sub panel's scroll bars by name, or their number.
+    std::optional<int> ScrollBars(const YAML::Node& node) {
+        for (int mode = 0; mode < static_cast<int>(std::size(kScrollBarModes)); ++mode) {
+            if (node.IsScalar() && node.Scalar() == kScrollBarModes[mode]) return mode;
+        }
+        return Integer(node);
     }
 
     void RawPlugs(const YAML::Node& node, ModuleSource& m) {

@@ -7,7 +7,10 @@
 
 namespace {
 
-bool IsPlain(const std::string& text) {
+/// True when the text reads back as itself without quotes; inside a flow list (`flow`) it
+/// must also hold none of the characters that end or nest items there.
+bool IsPlain(const std::string& text, bool flow) {
+    if (flow && text.find_first_of(",[]{}") != std::string::npos) return false;
     if (text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL") return false;
     if (text.front() == ' ' || text.back() == ' ' || text.find(": ") != std::string::npos ||
         text.find(" #") != std::string::npos || text.back() == ':') {
@@ -22,8 +25,8 @@ bool IsPlain(const std::string& text) {
 }
 
 /// A patch string as a YAML scalar: plain when it reads back as itself, else double-quoted.
-std::string Scalar(const std::string& patchText) {
-    if (IsPlain(patchText)) return patchText;
+std::string ScalarIn(const std::string& patchText, bool flow) {
+    if (IsPlain(patchText, flow)) return patchText;
     std::string out = "\"";
     for (unsigned char c : PatchTextToUtf8(patchText)) {
         switch (c) {
@@ -43,6 +46,17 @@ std::string Scalar(const std::string& patchText) {
         }
     }
     return out + "\"";
+}
+
+std::string Scalar(const std::string& patchText) { return ScalarIn(patchText, false); }
+/// A patch string as an item of a flow list.
+std::string FlowScalar(const std::string& patchText) { return ScalarIn(patchText, true); }
+
+/// A flow list of a scalar and numbers: "[name, 1, 2]".
+std::string FlowList(const std::string& first, const std::vector<int>& numbers) {
+    std::string text = "[" + FlowScalar(first);
+    for (int number : numbers) text += ", " + std::to_string(number);
+    return text + "]";
 }
 
 std::string Rect(const ArchiveRect& r) {
@@ -98,6 +112,20 @@ public:
         Optional(depth, "position", m.position, Rect);
         Optional(depth, "panel", m.panel, Rect);
         Optional(depth, "reference", m.reference, Scalar);
+        Optional(depth, "caption", m.caption, Scalar);
+        Optional(depth, "scroll-bars", m.scrollBars, [](int mode) {
+            const bool named = mode >= 0 && mode < static_cast<int>(std::size(kScrollBarModes));
+            return named ? std::string(kScrollBarModes[mode]) : std::to_string(mode);
+        });
+        Optional(depth, "appearance", m.appearance, [](int n) { return std::to_string(n); });
+        for (const auto& [key, members] : {std::pair{"pages", &m.pages}, std::pair{"links", &m.links},
+                                           std::pair{"members", &m.members}}) {
+            if (members->empty()) continue;
+            Line(depth, std::string(key) + ":");
+            for (const auto& member : *members) {
+                Line(depth + 1, "- " + (member.numbers.empty() ? Scalar(member.name) : FlowList(member.name, member.numbers)));
+            }
+        }
         Optional(depth, "control-number", m.controlNumber, [](int n) { return std::to_string(n); });
         Optional(depth, "hint", m.hint, Scalar);
         if (!m.programValues.empty()) {
@@ -112,12 +140,16 @@ public:
             Line(depth, "# Its type does not describe its plugs here: they are listed as stored, [id, value],");
             Line(depth, "# and connections name them by position (\"#0\", \"#1\" ...).");
             Line(depth, "plugs:");
-            for (const auto& plug : *m.rawPlugs) Line(depth + 1, "- [" + std::to_string(plug.id) + ", " + Scalar(plug.value) + "]");
+            for (const auto& plug : *m.rawPlugs) {
+                Line(depth + 1, "- [" + std::to_string(plug.id) + ", " + FlowScalar(plug.value) + "]");
+            }
         }
         if (m.container != nullptr) Container(depth, *m.container);
-        if (!m.values.empty()) {
-            Line(depth, "values:");
-            for (const auto& value : m.values) Line(depth + 1, Scalar(value.plug.Text()) + ": " + Scalar(value.value));
+        for (const auto& [key, texts] : {std::pair{"values", &m.values}, std::pair{"plug-names", &m.plugNames},
+                                         std::pair{"link-directions", &m.linkDirections}}) {
+            if (texts->empty()) continue;
+            Line(depth, std::string(key) + ":");
+            for (const auto& text : *texts) Line(depth + 1, Scalar(text.plug.Text()) + ": " + Scalar(text.value));
         }
     }
 
@@ -162,6 +194,18 @@ std::string WriteSource(const DocumentSource& document, const std::vector<std::s
     if (!document.files.empty()) {
         writer.Line(0, "files:");
         for (const auto& file : document.files) writer.Line(1, "- " + Scalar(file.path));
+    }
+    if (!document.skins.empty()) {
+        writer.Line(0, "skins:");
+        for (const auto& skin : document.skins) {
+            if (skin.pictures.empty()) {
+                writer.Line(1, "- " + Scalar(skin.folder));
+                continue;
+            }
+            writer.Line(1, "- folder: " + Scalar(skin.folder));
+            writer.Line(2, "pictures:");
+            for (const auto& picture : skin.pictures) writer.Line(3, "- " + Scalar(picture));
+        }
     }
     writer.Module(0, document.root, true);
     return writer.out.str();

@@ -30,11 +30,14 @@ const ToolCommand kCommands[] = {
      "time / audio time) and the MIDI events the plug-in sent back.\n",
      RunRender},
     {"dump", "print a patch as readable source",
-     "usage: quorvel dump PATCH\n"
+     "usage: quorvel dump PATCH [--skins DIR]\n"
      "\n"
      "Prints the patch in PATCH (a .dat file, or a plug-in carrying a patch) as a readable source\n"
      "(docs/patch-format.md), files of every earlier version included. Building the printed source\n"
-     "gives the same patch; where it could not, comments at its head say why.\n",
+     "gives the same patch; where it could not, comments at its head say why.\n"
+     "With --skins, every skin the patch carries is written as the folder DIR/NAME (which must be\n"
+     "new or empty) and the source names it as DIR/NAME: build the source from the folder the dump\n"
+     "ran in, or give an absolute DIR. Without it, a patch's skins are left out of the source.\n",
      RunDump},
     {"build", "make a patch from a readable source",
      "usage: quorvel build SOURCE.yaml -o PATCH.dat\n"

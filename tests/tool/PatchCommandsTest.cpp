@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "e2e/ProcessRun.h"
 #include "platform/os/Files.h"
 #include "support/TempFolder.h"
+#include "tool/BmpPicture.h"
 
 namespace {
 
@@ -36,6 +38,43 @@ TEST(PatchCommands, BuildDumpBuildGivesTheSameFileAndABundleNeedsNoDataFile) {
     EXPECT_NE(info.out.find("name:       Bundled Synth\n"), std::string::npos) << info.out;
     // The patch inside is the one dump shows.
     EXPECT_EQ(Tool("dump " + Quoted(bundled)).out, dump.out);
+}
+
+TEST(PatchCommands, DumpWritesTheSkinsAsFoldersThatBuildTheSameFile) {
+    TempFolder folder;
+    const auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(folder.File(name)).parent_path());
+        ASSERT_TRUE(WriteFileBytes(folder.File(name), bytes));
+    };
+    const auto text = [](const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
+    BmpPicture knob;
+    knob.width = 2;
+    knob.height = 4;
+    knob.pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0x808080, 0xFFFFFF, 0x000000, 0x123456, 0xFEDCBA};
+    BmpPicture mask = knob;
+    mask.pixels = {0, 0x404040, 0x808080, 0xFFFFFF, 0x010101, 0, 0x202020, 0xC0C0C0};
+    write("art/metal/knob.bmp", knob.Encode());
+    write("art/metal/knob_mask.bmp", mask.Encode());
+    write("art/metal/knob.txt", text("type knob\nframe_size 2 2\nmouse_response rotary\n"));
+    write("art/metal/global.txt", text("FONT_CATEGORY control_label\nfont-family Verdana\nfont-size 11\n"));
+    write("a.yaml", text("skins: [art/metal]\nmodules:\n  - {type: Container, title: Skinned, skin: metal}\n"));
+    ASSERT_EQ(Tool("build " + Quoted(folder.File("a.yaml")) + " -o " + Quoted(folder.File("a.dat"))).exitCode, 0);
+
+    const std::string out = folder.File("out");
+    const ProcessRun dump = Tool("dump " + Quoted(folder.File("a.dat")) + " --skins " + Quoted(out));
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_EQ(dump.out.find("NOTE"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("skins:\n  - " + out + "/metal\n"), std::string::npos) << dump.out;
+    write("b.yaml", text(dump.out));
+    ASSERT_EQ(Tool("build " + Quoted(folder.File("b.yaml")) + " -o " + Quoted(folder.File("b.dat"))).exitCode, 0);
+    EXPECT_EQ(RunCommand("cmp " + Quoted(folder.File("a.dat")) + " " + Quoted(folder.File("b.dat"))).exitCode, 0);
+
+    // Skins are never written over files that are there; without --skins they are left out.
+    const ProcessRun again = Tool("dump " + Quoted(folder.File("a.dat")) + " --skins " + Quoted(out));
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find(out + "/metal: already holds files"), std::string::npos) << again.err;
+    EXPECT_NE(Tool("dump " + Quoted(folder.File("a.dat"))).out.find("# NOTE: the patch carries skins"),
+              std::string::npos);
 }
 
 TEST(PatchCommands, ErrorsNameTheirPlaceAndBadPatchesAreRefusedWithoutACrash) {

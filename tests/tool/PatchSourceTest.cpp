@@ -6,9 +6,12 @@
 
 #include "document/model/CLine2.h"
 #include "document/model/ModuleDocuments.h"
+#include "document/model/ModuleTypes.h"
+#include "document/model/PanelLayoutObjects.h"
 #include "platform/os/Files.h"
 #include "support/PatchBuilder.h"
 #include "support/TempFolder.h"
+#include "tool/BmpPicture.h"
 #include "tool/PatchTool.h"
 
 namespace {
@@ -33,6 +36,63 @@ void DescribeTypes(PatchBuilder& patch) {
     patch.Describe("VCA", {});
 }
 
+template <class T>
+T& AddPanelObject(CContainer& container, const char* type) {
+    auto object = CreateModule(type);
+    auto& made = dynamic_cast<T&>(*object);
+    container.AddChild(std::move(object));
+    return made;
+}
+
+/// Two skins as a patch carries them: "metal" with a picture that has transparency, one that
+/// has none (stored out of name order) and two font categories; "wood" with nothing in it.
+std::vector<SkinInfo> Skins() {
+    std::vector<SkinInfo> skins(2);
+    SkinInfo& metal = skins[0];
+    metal.name = "metal";
+    auto knob = std::make_unique<CAnimBitmap>();
+    knob->name = "knob";
+    knob->width = 2;
+    knob->height = 3;
+    knob->hasTransparency = 1;
+    // Colours weighted by their opacity, as a picture with a mask gives them.
+    const std::uint32_t colours[] = {0xFF8001, 0x123456, 0xFFFFFF, 0x7F7F7F, 0xABCDEF, 0x010203};
+    const std::uint32_t transparency[] = {0, 1, 128, 200, 255, 17};
+    for (int i = 0; i < 6; ++i) {
+        const std::uint32_t t = transparency[i];
+        const auto weighted = [&](int shift) { return ((colours[i] >> shift) & 0xFF) * (256 - t) / 256; };
+        knob->pixels.push_back(weighted(0) << 24 | weighted(8) << 16 | weighted(16) << 8 | t);
+    }
+    knob->frameSize = {2, 1};
+    knob->maxFrame = 2;
+    knob->responseMode = 3;
+    knob->handleRect = {1, 2, 3, 4};
+    knob->rangeStart = 5;
+    knob->rangeEnd = 60;
+    knob->segmentCount = 7;
+    auto background = std::make_unique<CAnimBitmap>();
+    background->name = "background";
+    background->width = background->height = 1;
+    background->pixels = {0x10203000};
+    background->type = 0;
+    background->responseMode = 1;
+    background->frameSize = {1, 1};
+    background->maxFrame = 0;
+    metal.bitmaps.push_back(std::move(knob));
+    metal.bitmaps.push_back(std::move(background));
+    for (const auto& [category, face, size, colour] : {std::tuple{"control_label", "Times New Roman", 14, 0x0000FF},
+                                                       std::tuple{"panel_group", "Arial", -11, -1}}) {
+        auto font = std::make_unique<SkinFontInfo>();
+        font->category = category;
+        font->face = face;
+        font->size = size;
+        font->colour = colour;
+        metal.fonts.push_back(std::move(font));
+    }
+    skins[1].name = "wood";
+    return skins;
+}
+
 /// A patch that uses every part of the source form, made in code as the tests make patches.
 std::vector<std::uint8_t> RichPatch(PatchBuilder& patch) {
     CQuorvelDocVST& document = patch.Document();
@@ -48,6 +108,7 @@ std::vector<std::uint8_t> RichPatch(PatchBuilder& patch) {
     file->path = "samples\\kick.wav";
     file->contents = {1, 2, 3};
     document.embeddedFiles.push_back(std::move(file));
+    document.skins = Skins();
 
     // Two modules share a title; one title holds a dot.
     auto& osc1 = patch.Add("Oscillator", "Osc");
@@ -81,6 +142,30 @@ std::vector<std::uint8_t> RichPatch(PatchBuilder& patch) {
     patch.Patch().programNames[3] = "Dark";
     patch.Patch().currentProgram = 1;
     patch.Patch().skinName = "metal";
+    // The plug that carries the mix into the voice is renamed on each side, and its signal is
+    // marked as leaving the container.
+    auto& voiceIn = dynamic_cast<CPlugIO2&>(*inner.FindPlug("Output"));
+    voiceIn.userName = "Voice In";
+    voiceIn.linkedPlug->userName = "Pitch Feed";
+    voiceIn.linkedDirection = 1;
+    voiceIn.linkedPlug->linkedDirection = 0;
+
+    // Panel objects, some referring to modules and to each other.
+    auto& box = AddPanelObject<CPanelBox2>(patch.Patch(), "Panel Group");
+    box.caption = "Filter";
+    box.rect = {5, 5, 205, 155};
+    auto& tabs = AddPanelObject<CTabBox>(patch.Patch(), "Tabbed Box");
+    tabs.caption = "Osc,Filter";
+    tabs.rect = {0, 200, 300, 400};
+    tabs.pages = {{&osc2, 0}, {&box, 1}};
+    auto& group = AddPanelObject<control_group_ob>(patch.Patch(), "Control Group");
+    group.panelRect = {1, 2, 3, 4};
+    group.value = 2;
+    group.members = {{&osc1, {1, 2, 1}}};
+    group.groupMembers = {&slider, &tabs};
+    auto& portal = AddPanelObject<CPortal>(patch.Patch(), "Sub Panel");
+    portal.caption = "Voice";
+    portal.style = 1;
 
     // A module of a type that does not describe its plugs, as an old file has it.
     auto& old = patch.Add("VCA", "Old Amp");
@@ -105,15 +190,46 @@ protected:
 
 TEST_F(PatchSource, DumpOfAPatchMadeInCodeBuildsTheSameBytesAndSoDoesItsOwnDump) {
     const std::vector<std::uint8_t> stored = RichPatch(patch);
-    const std::string source = DumpPatch(stored);
+    const std::string source = DumpPatch(stored, folder.File("skins"));
     EXPECT_EQ(source.find("NOTE"), std::string::npos) << source;
+    for (const char* form : {"skins:", "pictures:", "plug-names:", "link-directions:", "pages:", "members:", "links:"}) {
+        EXPECT_NE(source.find(form), std::string::npos) << form << "\n" << source;
+    }
     std::filesystem::create_directories(folder.File("samples"));
     ASSERT_TRUE(WriteFileBytes(folder.File("samples/kick.wav"), {1, 2, 3}));
 
     const auto built = Build(source);
     ASSERT_TRUE(built) << (errors.empty() ? "" : errors[0].message) << "\n" << source;
     EXPECT_EQ(*built, stored) << source;
-    EXPECT_EQ(DumpPatch(*built), source);
+    // Dumped again into other folders, it names those and is otherwise the same.
+    std::string again = DumpPatch(*built, folder.File("again"));
+    for (std::size_t at; (at = again.find(folder.File("again/"))) != std::string::npos;) {
+        again.replace(at, folder.File("again/").size(), folder.File("skins/"));
+    }
+    EXPECT_EQ(again, source);
+    // Without a folder for them, the skins are left out, and the source says so.
+    EXPECT_NE(DumpPatch(stored).find("# NOTE: the patch carries skins"), std::string::npos);
+}
+
+TEST_F(PatchSource, APlugNameGoesAcrossTheBoundaryUnlessTheOtherSideIsNamedToo) {
+    const auto names = [&](const std::string& voice) {
+        const auto built = Build("modules:\n  - {type: Oscillator, title: Osc}\n" + voice +
+                                 "connections:\n  - Osc.Audio Out -> Voice.Spare\n");
+        EXPECT_TRUE(built) << errors[0].message;
+        const auto document = LoadDocument(*built);
+        const CContainer& inner = *document->root->FirstContainerChild();
+        for (const auto& plug : inner.plugs) {
+            if (const auto* outside = dynamic_cast<const CPlugIO2*>(plug.get()); outside && outside->linkedPlug) {
+                return outside->userName + " / " + outside->linkedPlug->userName;
+            }
+        }
+        return std::string("no linked plug");
+    };
+    EXPECT_EQ(names("  - {type: Container, title: Voice}\n"), "Audio Out / Audio Out");
+    EXPECT_EQ(names("  - {type: Container, title: Voice, plug-names: {Audio Out: Left}}\n"), "Left / Left");
+    EXPECT_EQ(names("  - type: Container\n    title: Voice\n    plug-names: {Audio Out: Left}\n"
+                    "    modules: [{type: IO Mod, plug-names: {Audio Out: Inside}}]\n"),
+              "Left / Inside");
 }
 
 TEST_F(PatchSource, AShortSourceMakesAFullPatchWithNamedPlugsAndContainerLinks) {
@@ -194,6 +310,65 @@ TEST_F(PatchSource, EveryMistakeIsReportedAtItsPlaceAndNothingIsBuilt) {
         EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << c.source << errors[0].message;
     }
     EXPECT_EQ(FormatSourceError("x.yaml", {{3, 7}, "what"}), "x.yaml:3:7: what");
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<std::uint8_t> Picture(int width, int height) {
+    BmpPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.assign(static_cast<std::size_t>(width) * height, 0x336699);
+    return picture.Encode();
+}
+
+/// A BMP file with one byte changed.
+std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> bytes, std::size_t at, std::uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+}
+
+TEST_F(PatchSource, ABadSkinFolderIsReportedWithTheFileAtFaultAndNothingIsBuilt) {
+    const auto cut = [](std::vector<std::uint8_t> bytes) {
+        bytes.pop_back();
+        return bytes;
+    };
+    const struct {
+        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+        const char* skin;
+        const char* message;
+    } cases[] = {
+        {{}, "skin", "skin: is not a folder"},
+        {{{"knob.bmp", Bytes("not a picture")}}, "skin", "skin/knob.bmp: not a BMP picture"},
+        {{{"knob.bmp", Patched(Picture(2, 3), 28, 8)}}, "skin", "skin/knob.bmp: a BMP picture of 8 bits per pixel"},
+        {{{"knob.bmp", cut(Picture(2, 3))}}, "skin", "skin/knob.bmp: the BMP picture is cut short"},
+        {{{"knob.bmp", Patched(Picture(2, 3), 20, 0x7F)}}, "skin",
+         "skin/knob.bmp: a BMP picture of 8323074 x 3 pixels; pictures are from 1 x 1 to 16384 x 16384"},
+        {{{"knob.bmp", Picture(2, 3)}, {"knob_mask.bmp", Picture(2, 2)}}, "skin",
+         "skin/knob_mask.bmp: the mask is 2 x 2 pixels, its picture 2 x 3"},
+        {{{"knob.bmp", Picture(2, 3)}, {"knob.txt", Bytes("type knob\nframe_size 2 x\n")}}, "skin",
+         "skin/knob.txt:2: 'x' after \"frame_size\" is not a whole number"},
+        {{{"knob.bmp", Picture(2, 3)}, {"knob.txt", Bytes("frame_size 2 0")}}, "skin",
+         "skin/knob.txt:1: a frame is at least one pixel high"},
+        {{{"knob.bmp", Picture(2, 3)}, {"knob.txt", Bytes("transparent_pixel 2 0")}}, "skin",
+         "skin/knob.txt:1: the transparent pixel 2, 0 is outside the picture"},
+        {{{"global.txt", Bytes("FONT_CATEGORY a\r\nfont-color #zz\r\n")}}, "skin",
+         "skin/global.txt:2: '#zz' is not a colour"},
+        {{{"knob.bmp", Picture(2, 3)}}, "{folder: skin, pictures: [knob, nope]}",
+         "skin: has no picture 'nope.bmp' to store first"},
+    };
+    for (const auto& c : cases) {
+        TempFolder source;
+        if (!c.files.empty()) std::filesystem::create_directory(source.File("skin"));
+        for (const auto& [name, bytes] : c.files) ASSERT_TRUE(WriteFileBytes(source.File("skin/" + name), bytes));
+        errors.clear();
+        EXPECT_FALSE(BuildPatch(std::string("skins:\n  - ") + c.skin + "\n", source.Path(), errors)) << c.message;
+        ASSERT_EQ(errors.size(), 1u) << c.message;
+        EXPECT_EQ(errors[0].mark.line, 2);
+        EXPECT_EQ(errors[0].mark.column, 5);
+        EXPECT_NE(errors[0].message.find("cannot use the skin folder"), std::string::npos) << errors[0].message;
+        EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].message;
+    }
 }
 
 TEST_F(PatchSource, PlugsOfATypeWithoutDescriptionsAreNamedByPositionAndJoinedAsStored) {
