@@ -8,6 +8,8 @@
 #include "engine/EngineFixture.h"
 #include "engine/midi_input.h"
 #include "engine/midi_output.h"
+#include "document/model/CControl.h"
+#include "platform/vst2/BlockEvents.h"
 #include "shell/QvVst.h"
 #include "support/PatchBuilder.h"
 
@@ -180,6 +182,51 @@ TEST(SteadyStatePlugin, ProcessCallsWithMidiAllocateNothing) {
     const long before = allocations;
     for (int i = 0; i < 3000; ++i) block();
     counting = false;
+    EXPECT_EQ(allocations - before, 0);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+}
+
+TEST(SteadyStatePlugin, PlayingVoicesAndMovingASliderAllocateNothing) {
+    // Eight voices of note source, oscillator and amplifier; a slider sets the pulse width.
+    PatchBuilder patch;
+    CUG& io = *patch.Patch().IoModule();
+    patch.Set(patch.Patch(), "Polyphony", "8");
+    CUG& notes = patch.Add("Midi to CV", "Notes");
+    CUG& osc = patch.Add("Oscillator", "Osc");
+    CUG& amp = patch.Add("VCA", "Amp");
+    auto* width = dynamic_cast<CControl*>(&patch.Add("Slider", "Width"));
+    SpareOf(io).Connect(*notes.FindPlug("MIDI In"));
+    patch.Connect(notes, "Pitch", osc, "Pitch");
+    patch.Connect(*width, "Signal Out", osc, "Pulse Width");
+    patch.Connect(osc, "Audio Out", amp, "Signal");
+    patch.Connect(notes, "Gate", amp, "Volume");
+    amp.FindPlug("Output")->Connect(SpareOf(io));
+    bool failed = false;
+    auto* plugin = new QvVst(&QuietHost, failed, patch.TakeDocument());
+    ASSERT_FALSE(failed);
+    AEffect* effect = plugin->getAeffect();
+    effect->dispatcher(effect, effSetBlockSize, 0, 128, nullptr, 0);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+
+    BlockEvents events(4);
+    std::vector<float> left(128), right(128);
+    float* channels[] = {left.data(), right.data()};
+    auto block = [&](int i) {
+        // A new note every block, each held for ten: voices start, are stolen and sleep.
+        events.Clear();
+        events.Add(i % 128, {0x90, static_cast<std::uint8_t>(40 + i % 30), 100});
+        events.Add(127 - i % 100, {0x80, static_cast<std::uint8_t>(40 + (i + 20) % 30), 0});
+        effect->dispatcher(effect, effProcessEvents, 0, 0, events.List(), 0);
+        effect->processReplacing(effect, channels, channels, 128);
+    };
+    for (int i = 0; i < 50; ++i) block(i);
+    const long before = allocations;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 40 == 0) width->SetProgramValueText(-1, std::to_string(i % 10)); // the panel's side
+        counting = true;
+        block(i);
+        counting = false;
+    }
     EXPECT_EQ(allocations - before, 0);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
 }
