@@ -47,6 +47,7 @@ void QvAudioMaster::StartMaster(ug_base* root) {
     attention_ = false;
     stopping_ = false;
     ringPending_ = false;
+    parametersPending_ = false;
     runList_ = current_ = nullptr;
     root->master = this;
     root->Open();
@@ -120,18 +121,25 @@ void QvAudioMaster::PostNotify(ug_base* unit, int code, int value) {
     attention_.store(true, std::memory_order_release);
 }
 
+void QvAudioMaster::RequestParameterDelivery() noexcept {
+    parametersPending_.store(true, std::memory_order_release);
+    attention_.store(true, std::memory_order_release);
+}
+
 void QvAudioMaster::DrainMessageRing() noexcept {
-    if (!ringPending_.exchange(false, std::memory_order_acq_rel)) {
-        return;
+    if (ringPending_.exchange(false, std::memory_order_acq_rel)) {
+        int read = ringRead_.load(std::memory_order_relaxed);
+        while (read != ringWrite_.load(std::memory_order_acquire)) {
+            read = (read + 1) % kRingSize;
+            const RingEntry entry = messageRing_[read];
+            ringRead_.store(read, std::memory_order_release);
+            ug_event* event = pool_.Acquire(now_, UET_UI_NOTIFY, entry.code,
+                                            static_cast<std::uint32_t>(entry.value));
+            entry.unit->PostEvent(event, true);
+        }
     }
-    int read = ringRead_.load(std::memory_order_relaxed);
-    while (read != ringWrite_.load(std::memory_order_acquire)) {
-        read = (read + 1) % kRingSize;
-        const RingEntry entry = messageRing_[read];
-        ringRead_.store(read, std::memory_order_release);
-        ug_event* event = pool_.Acquire(now_, UET_UI_NOTIFY, entry.code,
-                                        static_cast<std::uint32_t>(entry.value));
-        entry.unit->PostEvent(event, true);
+    if (parametersPending_.exchange(false, std::memory_order_acq_rel) && application_) {
+        application_->DeliverHostParameters();
     }
 }
 

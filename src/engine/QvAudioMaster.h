@@ -10,6 +10,7 @@
 //       void SetRunning(bool running) noexcept; bool Running() const noexcept;
 //       void Run(int sampleFrames) noexcept;                   // audio thread
 //       void PostNotify(ug_base* unit, int code, int value);   // GUI thread
+//       void RequestParameterDelivery() noexcept;              // any thread
 //       void InsertUnit(ug_base* unit) noexcept;
 //       void RemoveUnit(ug_base* unit) noexcept;
 //       void RequestStop() noexcept;
@@ -64,6 +65,9 @@ public:
     /// thread at the start of the next host block. Before the engine has run it is handled at
     /// once; after the engine stopped, or when the ring stays full for 50 ms, it is dropped.
     void PostNotify(ug_base* unit, int code, int value);
+    /// The host set parameters: the application delivers them at the start of the next host
+    /// block (any thread).
+    void RequestParameterDelivery() noexcept;
 
     void InsertUnit(ug_base* unit) noexcept;
     void RemoveUnit(ug_base* unit) noexcept;
@@ -115,6 +119,7 @@ private:
     std::atomic<bool> attention_{false};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> ringPending_{false};
+    std::atomic<bool> parametersPending_{false};
     std::atomic<bool> running_{false};
     ug_base* runList_ = nullptr;
     ug_base* current_ = nullptr;

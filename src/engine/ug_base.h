@@ -159,7 +159,7 @@ public:
     int audioOutputCount = 0;
     std::vector<float*> outputBufferPtrs;
     std::vector<float*> inputBufferPtrs;
-    const CUG* documentModule = nullptr;
+    CUG* documentModule = nullptr;
 
 protected:
     /// Acquires an event record from the engine's pool; null when none can be had (the event

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "modules/tables/LookupTableRegistry.h"
+#include "shell/RefreshQueue.h"
 
 class CContainer;
 class CQuorvelDocBase;
@@ -29,6 +30,9 @@ public:
 
     /// The host's time information (audio thread); null when there is no host or it gives none.
     virtual const VstTimeInfo* HostTimeInfo(int flags) noexcept { return nullptr; }
+    /// Hands the values the host set since the last block to the engine (audio thread, at the
+    /// start of a block).
+    virtual void DeliverHostParameters() noexcept {}
 
     /// Keeps an error text from the audio thread until the user-interface thread shows it: the
     /// audio thread must not wait for anyone to read a message.
@@ -41,7 +45,11 @@ public:
 
     /// The named tables shared by the modules of this application's engines.
     LookupTableRegistry& LookupTables() noexcept { return lookupTables_; }
+    /// The folder of the plug-in library, where its patch lies, with its trailing separator.
+    const std::string& ModuleDirectory() const noexcept { return moduleDirectory; }
 
+    /// Document objects the engine changed, waiting for the user-interface thread.
+    RefreshQueue refreshQueue;
     /// The running engine, or null.
     std::unique_ptr<QvEngine> engine;
 

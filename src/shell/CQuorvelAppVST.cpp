@@ -140,10 +140,15 @@ void CQuorvelAppVST::StartEngine(CContainer* root, int blockSize) {
 
 void CQuorvelAppVST::StopEngine() {
     if (engine) {
+        refreshQueue.Clear();
         engine->RootUnit().Close();
         engine.reset();
     }
     ShowQueuedMessages();
+}
+
+void CQuorvelAppVST::DeliverHostParameters() noexcept {
+    if (plugin) plugin->DeliverHostParameters();
 }
 
 const VstTimeInfo* CQuorvelAppVST::HostTimeInfo(int flags) noexcept {

@@ -23,6 +23,7 @@ public:
     bool StartUp(std::unique_ptr<CQuorvelDocVST> document);
     CQuorvelDocBase* Document() override { return document.get(); }
     const VstTimeInfo* HostTimeInfo(int flags) noexcept override;
+    void DeliverHostParameters() noexcept override;
 
     /// Replaces the document with the patch found for the library at `libraryPath`; true when a
     /// root container was read.

@@ -7,7 +7,9 @@
 #include "engine/QvEngine.h"
 #include "engine/ug_vst_in.h"
 #include "engine/ug_vst_out.h"
+#include "platform/os/MessageSink.h"
 #include "platform/os/SystemClock.h"
+#include "shell/StateChunk.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ constexpr std::size_t kEffectNameChars = 31;
 constexpr std::size_t kVendorTextChars = 63;
 constexpr std::size_t kPinLabelChars = 63;
 constexpr std::size_t kPinShortLabelChars = 7;
+constexpr std::size_t kParameterTextChars = 31;
 
 void CopyCut(char* destination, const std::string& text, std::size_t maxChars) {
     const std::size_t n = std::min(text.size(), maxChars);
@@ -49,6 +52,11 @@ void QvVst::Construct(bool& failed, std::unique_ptr<CQuorvelDocVST> document) {
         return;
     }
     patchContainer->SetCurrentProgram(0);
+    const std::vector<generic_parameter*> controls = patchContainer->CollectHostParameters();
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        paramTable.push_back(std::make_unique<param_info>(static_cast<int>(i), controls[i], this));
+    }
+    setNumParams(static_cast<VstInt32>(paramTable.size()));
 
     setNumPrograms(patchContainer->HasPatchSelect() ? doc->programCount : 1);
     app.WireHostModules();
@@ -247,4 +255,108 @@ std::int32_t QvVst::canDo(const char* text) noexcept {
     return 0;
 }
 
-std::int32_t QvVst::fxIdle() noexcept { return 1; }
+std::int32_t QvVst::fxIdle() noexcept {
+    app.refreshQueue.Drain();
+    return 1;
+}
+
+// ---- Programs -------------------------------------------------------------------------------
+
+void QvVst::getProgramName(char* name) noexcept {
+    getProgramNameIndexed(0, curProgram, name);
+}
+
+void QvVst::setProgramName(char* name) noexcept {
+    patchContainer->SetProgramName(curProgram, std::string(name, strnlen(name, kVstMaxProgNameLen)));
+}
+
+bool QvVst::getProgramNameIndexed(std::int32_t, std::int32_t index, char* text) noexcept {
+    if (index < 0 || index >= numPrograms) return false;
+    CopyCut(text, patchContainer->programNames[static_cast<std::size_t>(index)], kVstMaxProgNameLen - 1);
+    return true;
+}
+
+bool QvVst::copyProgram(std::int32_t destination) noexcept {
+    if (destination < 0 || destination >= numPrograms) return false;
+    patchContainer->CopyCurrentProgram(destination, destination);
+    return true;
+}
+
+// ---- Parameters -----------------------------------------------------------------------------
+
+param_info* QvVst::Param(std::int32_t index) const noexcept {
+    return index >= 0 && static_cast<std::size_t>(index) < paramTable.size() ? paramTable[static_cast<std::size_t>(index)].get()
+                                                                                : nullptr;
+}
+
+void QvVst::setParameter(std::int32_t index, float value) noexcept {
+    param_info* entry = Param(index);
+    if (entry == nullptr) return;
+    QvAudioMaster* master = app.engine ? &app.engine->Master() : nullptr;
+    if (entry->SetFromHost(value, master != nullptr) && master) master->RequestParameterDelivery();
+}
+
+float QvVst::getParameter(std::int32_t index) noexcept {
+    const param_info* entry = Param(index);
+    return entry ? entry->value.load() : 0.0f;
+}
+
+void QvVst::getParameterName(std::int32_t index, char* text) noexcept {
+    const param_info* entry = Param(index);
+    CopyCut(text, entry && entry->parameter ? entry->parameter->Name() : std::string(), kParameterTextChars);
+}
+
+void QvVst::getParameterDisplay(std::int32_t index, char* text) noexcept {
+    const param_info* entry = Param(index);
+    CopyCut(text, entry && entry->parameter ? entry->parameter->DisplayText() : std::string(), kParameterTextChars);
+}
+
+void QvVst::getParameterLabel(std::int32_t index, char* label) noexcept {
+    const param_info* entry = Param(index);
+    CopyCut(label, entry && entry->parameter ? entry->parameter->UnitLabel() : std::string(), kParameterTextChars);
+}
+
+bool QvVst::canParameterBeAutomated(std::int32_t index) noexcept {
+    const param_info* entry = Param(index);
+    return entry && entry->parameter && entry->parameter->IsAutomatable();
+}
+
+void QvVst::DeliverHostParameters() noexcept {
+    for (auto entry = paramTable.rbegin(); entry != paramTable.rend(); ++entry) (*entry)->Deliver();
+}
+
+// ---- State ----------------------------------------------------------------------------------
+
+std::vector<generic_parameter*> QvVst::TableParameters() const {
+    std::vector<generic_parameter*> parameters;
+    for (const auto& entry : paramTable) {
+        if (entry->parameter) parameters.push_back(entry->parameter);
+    }
+    return parameters;
+}
+
+std::int32_t QvVst::getChunk(void** data, bool isPreset) noexcept {
+    try {
+        app.refreshQueue.Drain(); // what the engine changed belongs to the state
+        chunkBlock = StateChunk::Write(*patchContainer, TableParameters(), isPreset);
+    } catch (...) {
+        chunkBlock.clear();
+    }
+    *data = chunkBlock.data();
+    return static_cast<std::int32_t>(chunkBlock.size());
+}
+
+std::int32_t QvVst::setChunk(void* data, std::int32_t size, bool isPreset) noexcept {
+    if (data == nullptr || size <= 0) return 0;
+    try {
+        const auto outcome = StateChunk::Read(*patchContainer, TableParameters(),
+                                              {static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size)},
+                                              isPreset);
+        if (outcome == StateChunk::Outcome::SomeMissing) {
+            MessageSink::Current().Show("Some parameters could not be loaded", MessageIcon::Warning);
+        }
+    } catch (...) {
+        // Out of memory while applying: what was applied stays, the host goes on.
+    }
+    return 0;
+}

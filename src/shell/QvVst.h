@@ -5,6 +5,7 @@
 
 #include "platform/vst2/AudioEffectX.h"
 #include "shell/CQuorvelAppVST.h"
+#include "shell/param_info.h"
 
 class CContainer;
 class QvAudioMaster;
@@ -25,6 +26,22 @@ public:
     std::int32_t processEvents(VstEvents* events) noexcept override;
 
     void setProgram(std::int32_t program) noexcept override;
+    void getProgramName(char* name) noexcept override;
+    void setProgramName(char* name) noexcept override;
+    bool getProgramNameIndexed(std::int32_t category, std::int32_t index, char* text) noexcept override;
+    bool copyProgram(std::int32_t destination) noexcept override;
+
+    void setParameter(std::int32_t index, float value) noexcept override;
+    float getParameter(std::int32_t index) noexcept override;
+    void getParameterName(std::int32_t index, char* text) noexcept override;
+    void getParameterDisplay(std::int32_t index, char* text) noexcept override;
+    void getParameterLabel(std::int32_t index, char* label) noexcept override;
+    bool canParameterBeAutomated(std::int32_t index) noexcept override;
+    /// Passes the values the host set since the last block to the engine (audio thread).
+    void DeliverHostParameters() noexcept;
+
+    std::int32_t getChunk(void** data, bool isPreset) noexcept override;
+    std::int32_t setChunk(void* data, std::int32_t size, bool isPreset) noexcept override;
     void setSampleRate(float rate) noexcept override;
     void suspend() noexcept override;
     void resume() noexcept override;
@@ -42,6 +59,8 @@ public:
 
     CQuorvelAppVST app;
     CContainer* patchContainer = nullptr;
+    /// The host's parameters: the patch's controls in host order.
+    std::vector<std::unique_ptr<param_info>> paramTable;
 
 private:
     void Construct(bool& failed, std::unique_ptr<CQuorvelDocVST> document);
@@ -54,6 +73,13 @@ private:
     /// Clears `resumed` and waits for an audio call already running to finish.
     void StopAudioCalls() noexcept;
     const CPlug2* MidiPlug(int direction) const;
+    /// The table entry at a host index, or null.
+    param_info* Param(std::int32_t index) const noexcept;
+    /// The parameters of the table, in its order, for state chunks.
+    std::vector<generic_parameter*> TableParameters() const;
+
+    /// The last chunk handed to the host; it stays valid until the next one is asked for.
+    std::vector<std::uint8_t> chunkBlock;
 
     std::atomic<VstEvents*> pendingEvents{nullptr};
     /// Outgoing MIDI, reserved for as many messages as the patch can hold back, so that no

@@ -6,17 +6,14 @@
 #include "shell/QvVst.h"
 #include "support/PatchBuilder.h"
 
-namespace {
-
-VstIntPtr QuietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+VstIntPtr PlayedPatch::QuietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-} // namespace
-
-PlayedPatch::PlayedPatch(PatchBuilder& patch, int blockSize, float sampleRate) : blockSize_(blockSize) {
+PlayedPatch::PlayedPatch(PatchBuilder& patch, int blockSize, float sampleRate, audioMasterCallback host)
+    : blockSize_(blockSize) {
     bool failed = false;
-    auto* plugin = new QvVst(&QuietHost, failed, patch.TakeDocument());
+    auto* plugin = new QvVst(host, failed, patch.TakeDocument());
     effect_ = plugin->getAeffect();
     if (failed) {
         effect_->dispatcher(effect_, effClose, 0, 0, nullptr, 0);

@@ -12,8 +12,12 @@ class PatchBuilder;
 /// processed with silent inputs, and every output channel is recorded from the first sample on.
 class PlayedPatch {
 public:
+    /// A host that answers only the version question.
+    static VstIntPtr QuietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float);
+
     /// Takes the builder's document; the plug-in is resumed at the rate and block size.
-    explicit PlayedPatch(PatchBuilder& patch, int blockSize = 64, float sampleRate = 44100.0f);
+    explicit PlayedPatch(PatchBuilder& patch, int blockSize = 64, float sampleRate = 44100.0f,
+                         audioMasterCallback host = &QuietHost);
     ~PlayedPatch();
     PlayedPatch(const PlayedPatch&) = delete;
     PlayedPatch& operator=(const PlayedPatch&) = delete;

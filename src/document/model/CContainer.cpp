@@ -61,6 +61,18 @@ void CContainer::SetProgramName(int program, const std::string& name) {
     if (program == currentProgram) ProgramSettingsChanged();
 }
 
+void CContainer::CopyCurrentProgram(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, kProgramCount - 1);
+    const std::string name = programNames[static_cast<std::size_t>(currentProgram)];
+    for (int k = first, n = 1; k <= last; ++k, ++n) {
+        SetProgramName(k, "(Copy " + std::to_string(n) + ") " + name);
+    }
+    for (const auto& child : children) {
+        if (auto* control = dynamic_cast<CControl*>(child.get())) control->CopyProgram(control->CurrentValueIndex(), first, last);
+    }
+}
+
 std::vector<generic_parameter*> CContainer::CollectHostParameters() const {
     std::vector<generic_parameter*> controls;
     for (const auto& child : children) {

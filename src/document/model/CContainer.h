@@ -43,6 +43,9 @@ public:
     void SetCurrentProgram(int program);
     /// Renames a program; renaming the current one shows in the container's settings.
     void SetProgramName(int program, const std::string& name);
+    /// Programs first ... last take the current program's values and the name
+    /// "(Copy n) <current name>", n counting from 1.
+    void CopyCurrentProgram(int first, int last);
     /// The controls of the container in the order the host sees them as parameters:
     /// automatable ones first, each group by name.
     std::vector<generic_parameter*> CollectHostParameters() const;

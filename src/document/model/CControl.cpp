@@ -49,8 +49,16 @@ void CControl::ProgramChange() {
 }
 
 void CControl::PresentedValueChanged(bool fromEngine) {
-    ValueChanged(fromEngine);
-    SendValueToUnit(1);
+    ValueChanged(fromEngine || takingEngineValue_);
+    if (!takingEngineValue_) SendValueToUnit(1);
+}
+
+void CControl::Refresh() {
+    const auto* control = dynamic_cast<const ug_control*>(unit);
+    if (control == nullptr) return;
+    takingEngineValue_ = true;
+    SetNormalisedValue(control->MovedPosition());
+    takingEngineValue_ = false;
 }
 
 double CControl::EngineNumber() const {
@@ -70,6 +78,14 @@ void CControl::SendValueToUnit(int code) const {
             control->PostUINotify(code, 0);
         }
     }
+}
+
+void CControl::CopyProgram(int from, int first, int last) {
+    if (from < 0 || from >= patchCount) return;
+    last = std::min(last, patchCount - 1);
+    for (int to = std::max(first, 0); to <= last; ++to) CopyValue(from, to);
+    const int current = CurrentValueIndex();
+    if (current >= first && current <= last) PresentedValueChanged(false);
 }
 
 void CControl::SetValueKind(int kind) {

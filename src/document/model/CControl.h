@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "document/model/CUG.h"
+#include "document/model/Refreshable.h"
 #include "document/parameters/generic_parameter.h"
 
 /// A module that is also a parameter and keeps one value per program. Its class fixes what
 /// kind of value it holds and how many programs, so neither is stored in the file.
-class CControl : public CUG, public generic_parameter {
+class CControl : public CUG, public generic_parameter, public Refreshable {
 public:
     enum ValueKind { kIntegers = 0, kStrings = 1, kDoubles = 3 };
 
@@ -41,6 +42,9 @@ public:
     double DoubleValue(int index) const;
     /// Stores a number for program `index` (below 0: the current one) of a number-valued control.
     bool SetDoubleValue(int index, double value);
+    /// Programs first ... last (clamped to those held) take program `from`'s value; a change
+    /// to the presented value is reported once. A `from` outside the programs does nothing.
+    void CopyProgram(int from, int first, int last);
     /// Follows its container to another program: the value it presents changed, from the
     /// engine's side (so a host does not hear it as automation).
     void ProgramChange();
@@ -48,6 +52,10 @@ public:
     /// which take it on the audio thread with notification `code` (1: a change, to be followed
     /// smoothly; 2: the first value after the unit was built).
     void SendValueToUnit(int code) const;
+    /// Takes the position its engine unit has moved to (by the host, MIDI or automation): the
+    /// change comes from the engine, so it is neither sent back to the unit nor reported to
+    /// the host as automation.
+    void Refresh() override;
 
     // The control seen as a parameter: its value is the current program's.
     std::string Name() const override { return title; }
@@ -83,6 +91,8 @@ protected:
 private:
     /// The presented value changed: observers and the engine unit hear of it.
     void PresentedValueChanged(bool fromEngine);
+    /// Set while the control takes its unit's value.
+    bool takingEngineValue_ = false;
     /// Copies a stored value between programs exactly, without a round trip through text.
     void CopyValue(int from, int to);
     /// The program an index names (below 0: the current one), or -1 beyond those held.

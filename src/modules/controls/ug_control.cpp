@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "engine/connector.h"
+#include "document/model/CUG.h"
+#include "engine/QvAudioMaster.h"
 #include "engine/ug_container.h"
+#include "shell/CQuorvelAppBase.h"
 
 const char* const ug_control::kControllerNames =
     "<none>=-1,0 - Bank Select,1 - Mod Wheel,2 - Breath,3,4 - Foot pedal,5 - Portamento Time,6 - "
@@ -87,10 +90,23 @@ void ug_control::HandleUINotify(int code, int value) noexcept {
 
 void ug_control::HandleEvent(ug_event* event) noexcept {
     if (event->type == UET_AUTOMATION_CONTROLLER) {
-        SetFromPanel(std::bit_cast<float>(event->parm2));
+        MoveFromPanel(std::bit_cast<float>(event->parm2));
     } else {
         ug_base::HandleEvent(event);
     }
+}
+
+void ug_control::MoveFromPanel(float position) noexcept {
+    if (!SetFromPanel(position)) return;
+    movedPosition_.store(NormalisedPosition(), std::memory_order_release);
+    CQuorvelAppBase* application = master ? master->Application() : nullptr;
+    if (auto* document = dynamic_cast<Refreshable*>(documentModule); document && application) {
+        application->refreshQueue.Queue(document);
+    }
+}
+
+void ug_control::QueuePanelPosition(float position) noexcept {
+    PostEvent(NewEvent(master->Now(), UET_AUTOMATION_CONTROLLER, -1, std::bit_cast<std::uint32_t>(position)), true);
 }
 
 void ug_control::OfferStoredValue(double number, const std::string& text) {

@@ -9,6 +9,8 @@
 //       virtual float NormalisedPosition() const noexcept;
 //       virtual std::string ReadoutText() const;
 //       virtual void SetFromStoredValue(bool smooth) noexcept;      // audio thread
+//       void QueuePanelPosition(float position) noexcept;          // audio thread
+//       float MovedPosition() const noexcept;                      // any thread
 //       void OfferStoredValue(double number, const std::string& text); // any thread
 //       double OfferedNumber() const noexcept;
 //       std::unique_ptr<std::string> TakeOfferedText() noexcept;
@@ -50,6 +52,14 @@ public:
     /// instead of a jump.
     virtual void SetFromStoredValue(bool smooth) noexcept = 0;
 
+    /// Moves the value to a panel position (the host's value) at the start of the current
+    /// block, behind the notifications already queued there, so the newest value is the one
+    /// that stays; the document control then catches up on the user-interface thread.
+    void QueuePanelPosition(float position) noexcept;
+    /// The position the value was last moved to on the audio thread, for the document control
+    /// to read on its own thread.
+    float MovedPosition() const noexcept { return movedPosition_.load(std::memory_order_acquire); }
+
     /// The document control's current value, handed over from its thread before it notifies
     /// the unit: the number for number and list controls, the text for text controls.
     void OfferStoredValue(double number, const std::string& text);
@@ -65,6 +75,11 @@ public:
     short nrpn = 0;
 
 private:
+    /// Moves the value to a panel position on the audio thread (the host's value or MIDI
+    /// automation) and queues the document control's refresh.
+    void MoveFromPanel(float position) noexcept;
+
     std::atomic<double> offeredNumber_{0.0};
+    std::atomic<float> movedPosition_{0.0f};
     PendingText offeredText_;
 };

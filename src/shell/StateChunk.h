@@ -1,0 +1,45 @@
+#pragma once
+
+// Public API
+//   class StateChunk
+//       static constexpr std::int32_t kMagic = 852154, kOldMagic = 852218;
+//       enum class Outcome { Applied, SomeMissing, NotAChunk, Damaged };
+//       static std::vector<std::uint8_t> Write(const CContainer& patch,
+//                                              const std::vector<generic_parameter*>& parameters,
+//                                              bool isPreset);
+//       static Outcome Read(CContainer& patch, const std::vector<generic_parameter*>& parameters,
+//                           std::span<const std::uint8_t> chunk, bool isPreset);
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class CContainer;
+class generic_parameter;
+
+/// The patch's state as a host keeps it in its song files and presets: the host parameters'
+/// value texts in every program (a bank) or in the current one (a preset), with the program
+/// names, keyed by each control's number (older chunks: by its name), so that a chunk still
+/// finds its controls after the patch's parameter order changed.
+///
+/// A chunk comes from outside and is read whole, every count checked against the bytes that
+/// remain, before anything is applied: a damaged or hostile chunk changes nothing.
+class StateChunk {
+public:
+    static constexpr std::int32_t kMagic = 852154;    // keys are control numbers
+    static constexpr std::int32_t kOldMagic = 852218; // keys are names
+
+    enum class Outcome {
+        Applied,
+        SomeMissing, // applied, but some stored parameters are not in the patch
+        NotAChunk,   // an unknown magic: ignored without a word
+        Damaged,     // truncated or inconsistent: nothing applied
+    };
+
+    /// `parameters` in host table order.
+    static std::vector<std::uint8_t> Write(const CContainer& patch,
+                                           const std::vector<generic_parameter*>& parameters,
+                                           bool isPreset);
+    static Outcome Read(CContainer& patch, const std::vector<generic_parameter*>& parameters,
+                        std::span<const std::uint8_t> chunk, bool isPreset);
+};

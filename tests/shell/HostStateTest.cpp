@@ -1,0 +1,235 @@
+// What the host sees of a patch besides audio: its parameters, programs and state chunks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/model/CContainer.h"
+#include "document/model/CControl.h"
+#include "platform/os/MessageSink.h"
+#include "shell/HostRecorder.h"
+#include "shell/StateChunk.h"
+#include "support/PatchBuilder.h"
+#include "support/PlayedPatch.h"
+
+namespace {
+
+/// Two sliders ("Cutoff", 0 to 10 V, and "Resonance", 0 to 5 V) wired to the host outputs, and
+/// a "Patch Select" so the patch offers the host its programs.
+struct TwoSliders {
+    TwoSliders() {
+        CUG& io = *patch.Patch().IoModule();
+        patch.Add("Patch Select", "Programs");
+        cutoff = Slider("Cutoff", "10", 1);
+        resonance = Slider("Resonance", "5", 2);
+        cutoff->FindPlug("Signal Out")->Connect(SpareOf(io));
+        resonance->FindPlug("Signal Out")->Connect(SpareOf(io));
+    }
+    CControl* Slider(const char* title, const char* hi, int number) {
+        auto* control = dynamic_cast<CControl*>(&patch.Add("Slider", title));
+        patch.Set(*control, "Hi Value", hi);
+        control->controlNumber = number;
+        return control;
+    }
+    PatchBuilder patch;
+    CControl* cutoff = nullptr;
+    CControl* resonance = nullptr;
+};
+
+VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr) {
+    return effect->dispatcher(effect, opcode, index, value, ptr, 0.0f);
+}
+
+std::string Text(AEffect* effect, VstInt32 opcode, VstInt32 index = 0) {
+    char text[256] = {};
+    Dispatch(effect, opcode, index, 0, text);
+    return text;
+}
+
+std::vector<std::uint8_t> GetChunk(AEffect* effect, bool preset) {
+    void* data = nullptr;
+    const auto size = Dispatch(effect, effGetChunk, preset ? 1 : 0, 0, &data);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    return {bytes, bytes + size};
+}
+
+void SetChunk(AEffect* effect, std::vector<std::uint8_t> chunk, bool preset) {
+    Dispatch(effect, effSetChunk, preset ? 1 : 0, static_cast<VstIntPtr>(chunk.size()), chunk.data());
+}
+
+TEST(HostParameters, AreTheSlidersInNameOrderWithTheirTexts) {
+    TwoSliders patch;
+    PlayedPatch played(patch.patch);
+    AEffect* effect = played.Effect();
+    ASSERT_EQ(effect->numParams, 2);
+    EXPECT_EQ(Text(effect, effGetParamName, 0), "Cutoff");
+    EXPECT_EQ(Text(effect, effGetParamName, 1), "Resonance");
+    effect->setParameter(effect, 0, 0.5f);
+    EXPECT_EQ(effect->getParameter(effect, 0), 0.5f) << "read back before any block delivered it";
+    EXPECT_EQ(Dispatch(effect, effCanBeAutomated, 0), 1);
+    // Texts are cut to 31 characters.
+    TwoSliders longer;
+    longer.cutoff->title = std::string(40, 'x');
+    PlayedPatch other(longer.patch);
+    EXPECT_EQ(Text(other.Effect(), effGetParamName, 1), std::string(31, 'x'));
+}
+
+TEST(HostParameters, AHostValueMovesTheSoundFromTheStartOfTheNextBlock) {
+    TwoSliders patch;
+    PlayedPatch played(patch.patch, 64);
+    played.RenderUntil(640);
+    played.Effect()->setParameter(played.Effect(), 0, 0.5f);
+    played.RenderUntil(640 + 44100 / 32 + 64);
+    EXPECT_EQ(played.Output(0)[639], 0.0f);
+    EXPECT_GT(played.Output(0)[640], 0.0f);
+    EXPECT_FLOAT_EQ(played.Output(0).back(), 0.5f);
+    // The document catches up on the user-interface thread, as an engine-side change.
+    EXPECT_EQ(patch.cutoff->ProgramValueText(-1), "0.000");
+    Dispatch(played.Effect(), effIdle);
+    EXPECT_EQ(patch.cutoff->ProgramValueText(-1), "5.00");
+}
+
+TEST(HostParameters, OnlyChangesMadeOnThePatchSideAreReportedAsAutomation) {
+    HostRecorder host;
+    TwoSliders patch;
+    PlayedPatch played(patch.patch, 64, 44100.0f, &HostRecorder::Callback);
+    played.RenderUntil(64);
+    played.Effect()->setParameter(played.Effect(), 1, 0.25f); // the host's own change
+    played.RenderUntil(128);
+    Dispatch(played.Effect(), effIdle); // the engine's change reaches the document
+    EXPECT_EQ(host.Count(audioMasterAutomate), 0);
+    patch.resonance->SetNormalisedValue(0.75f); // moved on the panel
+    ASSERT_EQ(host.Count(audioMasterAutomate), 1);
+    EXPECT_EQ(host.calls.back().index, 1);
+}
+
+TEST(HostPrograms, AreSwitchedNamedAndCopied) {
+    TwoSliders patch;
+    patch.cutoff->SetProgramValueText(3, "7");
+    PlayedPatch played(patch.patch);
+    AEffect* effect = played.Effect();
+    Dispatch(effect, effSetProgram, 0, 3);
+    EXPECT_EQ(Dispatch(effect, effGetProgram), 3);
+    char name[] = "Bright";
+    Dispatch(effect, effSetProgramName, 0, 0, name);
+    EXPECT_EQ(Text(effect, effGetProgramName), "Bright");
+    EXPECT_EQ(Text(effect, effGetProgramNameIndexed, 3), "Bright");
+    Dispatch(effect, effCopyProgram, 5);
+    EXPECT_EQ(Text(effect, effGetProgramNameIndexed, 5), "(Copy 1) Bright");
+    EXPECT_EQ(patch.cutoff->ProgramValueText(5), "7.00");
+    Dispatch(effect, effSetProgram, 0, 200);
+    EXPECT_EQ(Dispatch(effect, effGetProgram), 3) << "a program the patch does not have";
+}
+
+TEST(StateChunks, ABankKeepsAll128ProgramsAndAPresetOnlyTheCurrentOne) {
+    TwoSliders saved;
+    for (int k = 0; k < 128; ++k) {
+        saved.cutoff->SetProgramValueText(k, std::to_string(k % 10));
+        saved.patch.Patch().SetProgramName(k, "P" + std::to_string(k));
+    }
+    PlayedPatch source(saved.patch);
+    Dispatch(source.Effect(), effSetProgram, 0, 4);
+    const std::vector<std::uint8_t> bank = GetChunk(source.Effect(), false);
+    const std::vector<std::uint8_t> preset = GetChunk(source.Effect(), true);
+
+    TwoSliders restored;
+    PlayedPatch target(restored.patch);
+    SetChunk(target.Effect(), bank, false);
+    for (int k = 0; k < 128; ++k) {
+        EXPECT_EQ(restored.cutoff->ProgramValueText(k), saved.cutoff->ProgramValueText(k)) << k;
+        EXPECT_EQ(restored.patch.Patch().programNames[k], "P" + std::to_string(k));
+    }
+    // A preset saved from program 4 restores into whatever program is current, and only there.
+    TwoSliders other;
+    PlayedPatch third(other.patch);
+    Dispatch(third.Effect(), effSetProgram, 0, 9);
+    SetChunk(third.Effect(), preset, true);
+    EXPECT_EQ(other.cutoff->ProgramValueText(9), "4.00");
+    EXPECT_EQ(other.patch.Patch().programNames[9], "P4");
+    EXPECT_EQ(other.cutoff->ProgramValueText(4), "0.000");
+}
+
+TEST(StateChunks, AreMatchedByControlNumberWhateverTheOrder) {
+    TwoSliders saved;
+    saved.cutoff->SetProgramValueText(0, "3");
+    saved.resonance->SetProgramValueText(0, "1");
+    PlayedPatch source(saved.patch);
+    const std::vector<std::uint8_t> chunk = GetChunk(source.Effect(), false);
+
+    // The same controls under new names, which reverses the host order.
+    TwoSliders renamed;
+    renamed.cutoff->title = "Z cutoff";
+    PlayedPatch target(renamed.patch);
+    CapturedMessages shown;
+    SetChunk(target.Effect(), chunk, false);
+    EXPECT_EQ(renamed.cutoff->ProgramValueText(0), "3.00");
+    EXPECT_EQ(renamed.resonance->ProgramValueText(0), "1.00");
+    EXPECT_TRUE(shown.texts.empty());
+    // A control the patch no longer has is skipped and said once.
+    renamed.resonance->controlNumber = 77;
+    SetChunk(target.Effect(), chunk, false);
+    EXPECT_EQ(shown.texts, std::vector<std::string>{"Some parameters could not be loaded"});
+}
+
+TEST(StateChunks, ThatAreForeignOrDamagedChangeNothing) {
+    TwoSliders saved;
+    saved.cutoff->SetProgramValueText(0, "3");
+    PlayedPatch source(saved.patch);
+    const std::vector<std::uint8_t> good = GetChunk(source.Effect(), false);
+
+    std::vector<std::vector<std::uint8_t>> bad;
+    std::vector<std::uint8_t> magic = good;
+    magic[0] ^= 0xFF;
+    bad.push_back(magic);
+    for (std::size_t cut : {std::size_t{3}, std::size_t{9}, good.size() / 2, good.size() - 1}) {
+        bad.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+    }
+    std::vector<std::uint8_t> hugeCount = good;
+    hugeCount[4] = 0xFF; // the parameter count becomes enormous
+    hugeCount[7] = 0x7F;
+    bad.push_back(hugeCount);
+    for (const auto& chunk : bad) {
+        TwoSliders target;
+        const std::string name = target.patch.Patch().programNames[5];
+        PlayedPatch played(target.patch);
+        CapturedMessages shown;
+        SetChunk(played.Effect(), chunk, false);
+        EXPECT_EQ(target.cutoff->ProgramValueText(0), "0.000");
+        EXPECT_EQ(target.patch.Patch().programNames[5], name) << "no program renamed";
+        EXPECT_TRUE(shown.texts.empty());
+    }
+}
+
+TEST(StateChunks, RestoredInANewInstancePlayTheSameAudio) {
+    const auto session = [](PlayedPatch& played, std::uint32_t from) {
+        AEffect* effect = played.Effect();
+        effect->setParameter(effect, 0, 0.25f);
+        played.RenderUntil(from + 2048);
+        Dispatch(effect, effSetProgram, 0, 2);
+        effect->setParameter(effect, 1, 0.5f);
+        effect->setParameter(effect, 0, 0.75f);
+        played.RenderUntil(from + 4096);
+    };
+    TwoSliders first;
+    PlayedPatch original(first.patch);
+    session(original, 0);
+    const std::vector<std::uint8_t> bank = GetChunk(original.Effect(), false);
+    const std::vector<std::uint8_t> preset = GetChunk(original.Effect(), true);
+    original.RenderUntil(8192);
+
+    TwoSliders second;
+    PlayedPatch restarted(second.patch);
+    SetChunk(restarted.Effect(), bank, false);
+    Dispatch(restarted.Effect(), effSetProgram, 0, 2);
+    restarted.RenderUntil(4096);
+    for (int c = 0; c < 2; ++c) {
+        const std::vector<float> after(original.Output(c).begin() + 4096, original.Output(c).end());
+        EXPECT_EQ(std::vector<float>(restarted.Output(c).begin() + 2048, restarted.Output(c).end()),
+                  std::vector<float>(after.begin(), after.begin() + 2048))
+            << "channel " << c;
+    }
+    EXPECT_EQ(GetChunk(restarted.Effect(), true), preset);
+}
+
+} // namespace
