@@ -58,5 +58,18 @@ int RunInfo(const std::vector<std::string>& arguments) {
     std::printf("outputs:    %d\n", effect->numOutputs);
     std::printf("programs:   %d\n", effect->numPrograms);
     std::printf("parameters: %d\n", effect->numParams);
+    PrintParametersAndPrograms(host);
     return kExitOk;
+}
+
+void PrintParametersAndPrograms(const PluginHost& host) {
+    const AEffect* effect = host.Effect();
+    for (VstInt32 i = 0; i < effect->numParams; ++i) {
+        const std::string label = host.Text(effGetParamLabel, i);
+        std::printf("  parameter %d: %s = %s%s%s\n", i, host.Text(effGetParamName, i).c_str(),
+                    host.Text(effGetParamDisplay, i).c_str(), label.empty() ? "" : " ", label.c_str());
+    }
+    for (VstInt32 i = 0; i < effect->numPrograms; ++i) {
+        std::printf("  program %d: %s\n", i, host.Text(effGetProgramNameIndexed, i).c_str());
+    }
 }

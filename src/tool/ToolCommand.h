@@ -26,3 +26,8 @@ int RunBuild(const std::vector<std::string>& arguments);
 int RunDump(const std::vector<std::string>& arguments);
 int RunBundle(const std::vector<std::string>& arguments);
 int RunTypes(const std::vector<std::string>& arguments);
+int RunPreset(const std::vector<std::string>& arguments);
+
+class PluginHost;
+/// Prints the plug-in's parameters (index, name, value as shown, unit) and programs.
+void PrintParametersAndPrograms(const PluginHost& host);

@@ -52,6 +52,15 @@ const ToolCommand kCommands[] = {
      "volts, list, number, text, MIDI, on/off), whether it is an input, output or setting, its\n"
      "default and, for lists, the choices. With NAME, only that type.\n",
      RunTypes},
+    {"preset", "save or load a plug-in's state as a preset file",
+     "usage: quorvel preset save PLUGIN.so [--program N] -o FILE.fxp|FILE.fxb\n"
+     "       quorvel preset load PLUGIN.so FILE.fxp|FILE.fxb\n"
+     "\n"
+     "save asks PLUGIN.so for its state as a host does and writes it as a program file (.fxp: the\n"
+     "current program, or program N) or a bank file (.fxb: all 128 programs). load reads such a\n"
+     "file, refuses one made for another plug-in, hands the state to PLUGIN.so and prints its\n"
+     "parameters and programs as they then are.\n",
+     RunPreset},
     {"bundle", "carry a patch inside a copy of the plug-in",
      "usage: quorvel bundle PLUGIN.so PATCH.dat -o NEW.so\n"
      "\n"

@@ -1,0 +1,53 @@
+#pragma once
+
+// Public API
+//   class PresetFile
+//       enum class Kind { Program, Bank };
+//       static constexpr std::uint32_t kQuorvelId;       // "Qrvl"
+//       static std::vector<std::uint8_t> Build(Kind kind, std::span<const std::uint8_t> chunk,
+//                                              const std::string& programName);
+//       static Contents Parse(std::span<const std::uint8_t> bytes);   // throws PresetFileError
+//       static bool Accepts(std::uint32_t fileId, std::uint32_t presetId);
+//   class PresetFileError : public std::runtime_error
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+/// A preset file that cannot be used; what() is the text to show.
+class PresetFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The program ("fxp") and bank ("fxb") preset files hosts exchange, in their opaque-chunk
+/// forms: a big-endian header, then a state chunk (a program chunk in a program file, a bank
+/// chunk in a bank file). Every patch writes the same plug-in ID, "Qrvl".
+class PresetFile {
+public:
+    enum class Kind { Program, Bank };
+
+    static constexpr std::uint32_t kQuorvelId = 0x5172766C; // "Qrvl"
+    static constexpr std::size_t kProgramNameBytes = 28;
+    static constexpr std::size_t kProgramNameChars = 20;
+    static constexpr int kBankPrograms = 128;
+
+    struct Contents {
+        Kind kind;
+        std::uint32_t pluginId;
+        std::string programName; // a program file's only
+        std::vector<std::uint8_t> chunk;
+    };
+
+    static std::vector<std::uint8_t> Build(Kind kind, std::span<const std::uint8_t> chunk,
+                                           const std::string& programName);
+    /// Reads a whole file; a file that is not a preset of either kind, or whose sizes do not
+    /// agree with its length, is refused.
+    static Contents Parse(std::span<const std::uint8_t> bytes);
+    /// Whether a file with this plug-in ID may be loaded by patch memory with this preset ID.
+    static bool Accepts(std::uint32_t fileId, std::uint32_t presetId) {
+        return fileId == presetId || fileId == kQuorvelId || presetId == kQuorvelId;
+    }
+};
