@@ -14,6 +14,9 @@
 #include "modules/controls/ug_obsolete.h"
 #include "modules/controls/ug_slider.h"
 #include "modules/controls/ug_text_entry.h"
+#include "modules/envelopes/ug_8_stage.h"
+#include "modules/envelopes/ug_adsr.h"
+#include "modules/envelopes/ug_envelope_ms.h"
 #include "modules/midi/ug_adder_midi.h"
 #include "modules/midi/ug_drum_trigger.h"
 #include "modules/midi/ug_midi_to_cv.h"
@@ -45,7 +48,7 @@ struct BuiltInRow {
 const BuiltInRow rows[] = {
     /*   0 */ {"Oscillator", 0x100, "CUG", &UnitFactory<ug_oscillator2>, 0x8033, 0x8034},  // ug_oscillator2
     /*   1 */ {"Audio Out", 0x100, "CUG", nullptr},  // ug_wave_out
-    /*   2 */ {"ADSR", 0x100, "CUG", nullptr, 0x8035, 0x8034},  // ug_adsr
+    /*   2 */ {"ADSR", 0x100, "CUG", &UnitFactory<ug_adsr>, 0x8035, 0x8034},  // ug_adsr
     /*   3 */ {"Container", 0x103, "CContainer", &UnitFactory<ug_container>},  // ug_container
     /*   4 */ {"IO Mod", 0x106, "CUG", &UnitFactory<ug_io_mod>},  // ug_io_mod
     /*   5 */ {"Slider", 0x180, "Ctl_Slider", &UnitFactory<ug_slider>},  // ug_slider
@@ -93,7 +96,7 @@ const BuiltInRow rows[] = {
     /*  47 */ {"WaveShaper", 0x180, "Ctl_WaveShape", nullptr},  // ug_wave_shaper
     /*  48 */ {"Moog Filter", 0x100, "CUG", nullptr},  // ug_filter_biquad
     /*  49 */ {"LED Indicator", 0x180, "Ctl_LED", nullptr},  // ug_led
-    /*  50 */ {"8 Stage Env", 0x100, "CUG", nullptr, 0x8037, 0x8034},  // ug_8_stage
+    /*  50 */ {"8 Stage Env", 0x100, "CUG", &UnitFactory<ug_8_stage>, 0x8037, 0x8034},  // ug_8_stage
     /*  51 */ {"Rectifier", 0x100, "CUG", &UnitFactory<ug_rectifier>},  // ug_rectifier
     /*  52 */ {"AND Gate", 0x100, "CUG", nullptr},  // ug_logic_AND
     /*  53 */ {"OR Gate", 0x100, "CUG", nullptr},  // ug_logic_OR
@@ -139,7 +142,7 @@ const BuiltInRow rows[] = {
     /*  93 */ {"Step Counter", 0x100, "CUG", nullptr},  // ug_logic_counter
     /*  94 */ {"VST Input", 0x8, "CUG", &UnitFactory<ug_vst_in>},  // ug_vst_in
     /*  95 */ {"VST Output", 0x8, "CUG", &UnitFactory<ug_vst_out>},  // ug_vst_out
-    /*  96 */ {"Multistage Env", 0x180, "Ctl_Env_Edit", nullptr},  // ug_envelope_ms
+    /*  96 */ {"Multistage Env", 0x180, "Ctl_Env_Edit", &UnitFactory<ug_envelope_ms>},  // ug_envelope_ms
     /*  97 */ {"Tabbed Box", 0x80, "CTabBox", nullptr},  // no unit
     /*  98 */ {"Comparator", 0x100, "CUG", &UnitFactory<ug_comparator>},  // ug_comparator
     /*  99 */ {"Voltage To List", 0x100, "CUG", nullptr},  // ug_voltage_to_enum

@@ -1,0 +1,55 @@
+#pragma once
+
+// Public API
+//   struct EnvelopeSegment { float level; float rate; std::int32_t kind; }
+//   class EnvelopeSegmentTable
+//       enum Kind { kOrdinary = 0, kSustainPoint = 1, kLastPoint = 2 };
+//       static constexpr int kMaxPoints = 255;
+//       static constexpr const char* kDefaultText = "(0.1,1.0)S(0.4,0.8)(1.0,0.0)";
+//       EnvelopeSegmentTable();                       // the default envelope
+//       void SetFromText(std::string_view text) noexcept;
+//       int Count() const noexcept;                   // records, the closing one included
+//       const EnvelopeSegment& operator[](int index) const noexcept;   // clamped to the table
+//       int End() const noexcept;                     // the first last-point record
+//       int Sustain() const noexcept;                 // the last sustain point before it, or End()
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+/// One segment of a multistage envelope: ramp toward `level` (sample units) at `rate` (level
+/// units per second).
+struct EnvelopeSegment {
+    float level;
+    float rate;
+    std::int32_t kind;
+};
+
+/// The segments of a multistage envelope, one table per module, shared by the module's unit and
+/// all its voice clones. The records are what the panel's envelope editor hands the engine: one
+/// per point of the drawn envelope, then a closing record {0, 10, last} that brings the level
+/// back to 0. The table has a fixed capacity, so it is refilled on the audio thread without
+/// allocating, and a hostile text cannot make it grow.
+class EnvelopeSegmentTable {
+public:
+    enum Kind : std::int32_t { kOrdinary = 0, kSustainPoint = 1, kLastPoint = 2 };
+    static constexpr int kMaxPoints = 255;
+    /// What a new envelope holds, and what an empty text stands for.
+    static constexpr const char* kDefaultText = "(0.1,1.0)S(0.4,0.8)(1.0,0.0)";
+
+    EnvelopeSegmentTable() { SetFromText(kDefaultText); }
+
+    /// Reads the envelope's stored text: points "(time,level)" in seconds and sample units,
+    /// "S" before the sustain point. Reading stops at the first point that is not closed (the
+    /// points before it are kept) and after kMaxPoints points.
+    void SetFromText(std::string_view text) noexcept;
+
+    int Count() const noexcept { return count_; }
+    const EnvelopeSegment& operator[](int index) const noexcept;
+    int End() const noexcept;
+    int Sustain() const noexcept;
+
+private:
+    std::array<EnvelopeSegment, kMaxPoints + 1> records_{};
+    int count_ = 0;
+};

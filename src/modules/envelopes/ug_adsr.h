@@ -1,0 +1,16 @@
+#pragma once
+
+// Public API
+//   class ug_adsr : public ug_envelope   // "ADSR": 0 "Gate", 1 "Attack", 2 "Decay", 3 "Sustain",
+//                                        //   4 "Release", 5 "Overall Level", 6 "Signal Out"
+
+#include "modules/envelopes/ug_envelope.h"
+
+/// The classic three-segment envelope: attack to 10 V, decay to the sustain level and hold
+/// while the gate is high, release to 0 V when it falls.
+class ug_adsr : public ug_envelope {
+public:
+    ug_base* Create() override { return new ug_adsr; }
+    void ListInterface(InterfaceObjectArray& list) override;
+    void Open() override;
+};
