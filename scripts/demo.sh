@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build -DQV_BENCH=OFF
 mkdir -p out
-build/quorvel build examples/two-oscillators.yaml -o out/Demo.dat
+build/quorvel build examples/subtractive.yaml -o out/Demo.dat
 build/quorvel bundle build/Quorvel.so out/Demo.dat -o out/Demo.so
 build/quorvel info out/Demo.so
-build/quorvel render out/Demo.so --seconds 4 -o out/demo.wav
+build/quorvel render out/Demo.so --midi examples/subtractive.mid -o out/demo.wav
