@@ -16,6 +16,7 @@
 #include "engine/midi_input.h"
 #include "engine/ug_container.h"
 #include "platform/os/MessageSink.h"
+#include "shell/CQuorvelAppBase.h"
 
 ug_base::ug_base() : EventProcessor(nullptr), processFunction(&ug_base::DoNothing) {}
 
@@ -361,6 +362,13 @@ void ug_base::Report(const std::string& text) noexcept {
         }
     } catch (...) {
         // Out of memory while reporting: the report is lost, the engine goes on.
+    }
+}
+
+void ug_base::QueueDocumentRefresh() noexcept {
+    CQuorvelAppBase* application = master ? master->Application() : nullptr;
+    if (auto* document = dynamic_cast<Refreshable*>(documentModule); document && application) {
+        application->refreshQueue.Queue(document);
     }
 }
 

@@ -28,6 +28,7 @@
 //       template <class Unit> void PostRunFunction(std::uint32_t time, void (Unit::*f)()) noexcept;
 //       void DropStateChanges(const connector* c) noexcept;
 //       int BufferPosition() const noexcept;     // the clock as a position in the buffers
+//       void QueueDocumentRefresh() noexcept;    // audio thread
 
 #include <cstdint>
 #include <memory>
@@ -144,6 +145,10 @@ public:
 
     /// The clock as a position in the sample buffers of the current engine block.
     int BufferPosition() const noexcept;
+    /// Asks the user-interface thread to bring the unit's document module up to date with the
+    /// unit (a value the engine moved, a display to redraw); nothing for a module that has no
+    /// such side.
+    void QueueDocumentRefresh() noexcept;
 
     int voiceIndex = -1; // while voices are decided a drum tag, from Open on the voice's index
     ug_container* container = nullptr;

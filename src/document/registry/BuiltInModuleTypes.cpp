@@ -22,6 +22,12 @@
 #include "modules/midi/ug_midi_to_cv.h"
 #include "modules/mixing/ug_adder.h"
 #include "modules/oscillator/ug_oscillator2.h"
+#include "modules/switches/ug_led.h"
+#include "modules/switches/ug_peak_meter.h"
+#include "modules/switches/ug_switch.h"
+#include "modules/switches/ug_switch2.h"
+#include "modules/switches/ug_system_command.h"
+#include "modules/switches/ug_voltage_to_enum.h"
 #include "modules/mixing/ug_clipper.h"
 #include "modules/mixing/ug_comparator.h"
 #include "modules/mixing/ug_cross_fade.h"
@@ -80,22 +86,22 @@ const BuiltInRow rows[] = {
     /*  31 */ {"Controllers", 0x100, "CUG", nullptr},  // ug_midi_controllers
     /*  32 */ {"VoiceMonitor", 0x108, "CUG", &UnitFactory<ug_voice_monitor>},  // ug_voice_monitor
     /*  33 */ {"Button", 0x188, "Ctl_PushButton", &UnitFactory<ug_obsolete>},  // ug_obsolete
-    /*  34 */ {"Z-Filter obsolete", 0x100, "CUG", nullptr},  // ug_switch
+    /*  34 */ {"Z-Filter obsolete", 0x100, "CUG", &UnitFactory<ug_switch>},  // ug_switch
     /*  35 */ {"Panel Group", 0x80, "CPanelBox2", nullptr},  // no unit
     /*  36 */ {"X-Mix", 0x100, "CUG", &UnitFactory<ug_cross_fade>},  // ug_cross_fade
     /*  37 */ {"Pan", 0x100, "CUG", &UnitFactory<ug_pan>},  // ug_pan
-    /*  38 */ {"Switch (1->Many)", 0x100, "CSwitch", nullptr},  // ug_switch
-    /*  39 */ {"Switch (Many->1)", 0x100, "CSwitch", nullptr},  // ug_switch2
+    /*  38 */ {"Switch (1->Many)", 0x100, "CSwitch", &UnitFactory<ug_switch>},  // ug_switch
+    /*  39 */ {"Switch (Many->1)", 0x100, "CSwitch", &UnitFactory<ug_switch2>},  // ug_switch2
     /*  40 */ {"VST Plugin", 0x108, "Ctl_VST_Plugin", nullptr},  // ug_vst_plugin
     /*  41 */ {"Peak Follower", 0x100, "CUG", nullptr},  // ug_peak_det
     /*  42 */ {"Line", 0x108, "CUG", nullptr},  // no unit
     /*  43 */ {"Group", 0x88, "CUG", nullptr},  // no unit
     /*  44 */ {"Step Sequencer", 0x180, "CStepSeq2", nullptr},  // ug_step_sequencer
-    /*  45 */ {"LED Indicator", 0x8, "CLED", nullptr},  // ug_led
+    /*  45 */ {"LED Indicator", 0x8, "CLED", &UnitFactory<ug_led>},  // ug_led
     /*  46 */ {"Drum Sequencer", 0x180, "CDrumSeq", nullptr},  // ug_step_sequencer
     /*  47 */ {"WaveShaper", 0x180, "Ctl_WaveShape", nullptr},  // ug_wave_shaper
     /*  48 */ {"Moog Filter", 0x100, "CUG", nullptr},  // ug_filter_biquad
-    /*  49 */ {"LED Indicator", 0x180, "Ctl_LED", nullptr},  // ug_led
+    /*  49 */ {"LED Indicator", 0x180, "Ctl_LED", &UnitFactory<ug_led>},  // ug_led
     /*  50 */ {"8 Stage Env", 0x100, "CUG", &UnitFactory<ug_8_stage>, 0x8037, 0x8034},  // ug_8_stage
     /*  51 */ {"Rectifier", 0x100, "CUG", &UnitFactory<ug_rectifier>},  // ug_rectifier
     /*  52 */ {"AND Gate", 0x100, "CUG", nullptr},  // ug_logic_AND
@@ -106,7 +112,7 @@ const BuiltInRow rows[] = {
     /*  57 */ {"NOR Gate", 0x100, "CUG", nullptr},  // ug_logic_NOR
     /*  58 */ {"1 Pole LP", 0x100, "CUG", nullptr},  // ug_filter_1pole
     /*  59 */ {"Freq Response Test", 0x100, "Ctl_FreqResp", nullptr},  // UFreqResp
-    /*  60 */ {"Peak Meter", 0x180, "Ctl_PeakMeter", nullptr},  // ug_peak_meter
+    /*  60 */ {"Peak Meter", 0x180, "Ctl_PeakMeter", &UnitFactory<ug_peak_meter>},  // ug_peak_meter
     /*  61 */ {"Ring Modulator", 0x100, "CUG", &UnitFactory<ug_multiplier>},  // ug_multiplier
     /*  62 */ {"Fixed Values", 0x100, "CUG", &UnitFactory<ug_fixed_values>},  // ug_fixed_values
     /*  63 */ {"Scope", 0x180, "Ctl_Scope", nullptr},  // ug_scope
@@ -145,7 +151,7 @@ const BuiltInRow rows[] = {
     /*  96 */ {"Multistage Env", 0x180, "Ctl_Env_Edit", &UnitFactory<ug_envelope_ms>},  // ug_envelope_ms
     /*  97 */ {"Tabbed Box", 0x80, "CTabBox", nullptr},  // no unit
     /*  98 */ {"Comparator", 0x100, "CUG", &UnitFactory<ug_comparator>},  // ug_comparator
-    /*  99 */ {"Voltage To List", 0x100, "CUG", nullptr},  // ug_voltage_to_enum
+    /*  99 */ {"Voltage To List", 0x100, "CUG", &UnitFactory<ug_voltage_to_enum>},  // ug_voltage_to_enum
     /* 100 */ {"Volt Meter", 0x180, "Ctl_VoltMeter", nullptr},  // ug_volt_meter
     /* 101 */ {"1 Pole HP", 0x100, "CUG", nullptr},  // ug_filter_1pole_hp
     /* 102 */ {"Sub Panel", 0x80, "CPortal", nullptr},  // no unit
@@ -156,7 +162,7 @@ const BuiltInRow rows[] = {
     /* 107 */ {"Divide", 0x100, "CUG", &UnitFactory<ug_math_div>},  // ug_math_div
     /* 108 */ {"Subtract", 0x100, "CUG", &UnitFactory<ug_math_sub>},  // ug_math_sub
     /* 109 */ {"Parametric EQ", 0x100, "CUG", nullptr},  // ug_filter_eq_parametric
-    /* 110 */ {"OS Command", 0x100, "CUG", nullptr},  // ug_system_command
+    /* 110 */ {"OS Command", 0x100, "CUG", &UnitFactory<ug_system_command>},  // ug_system_command
     /* 111 */ {"Floor", 0x100, "CUG", &UnitFactory<ug_math_floor>},  // ug_math_floor
     /* 112 */ {"Ceil", 0x100, "CUG", &UnitFactory<ug_math_ceil>},  // ug_math_ceil
     /* 113 */ {"Plugin", 0x100, "CPlugin", nullptr},  // ug_plugin

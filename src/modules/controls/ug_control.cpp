@@ -4,10 +4,8 @@
 #include <cstdint>
 
 #include "engine/connector.h"
-#include "document/model/CUG.h"
 #include "engine/QvAudioMaster.h"
 #include "engine/ug_container.h"
-#include "shell/CQuorvelAppBase.h"
 
 const char* const ug_control::kControllerNames =
     "<none>=-1,0 - Bank Select,1 - Mod Wheel,2 - Breath,3,4 - Foot pedal,5 - Portamento Time,6 - "
@@ -99,10 +97,7 @@ void ug_control::HandleEvent(ug_event* event) noexcept {
 void ug_control::MoveFromPanel(float position) noexcept {
     if (!SetFromPanel(position)) return;
     movedPosition_.store(NormalisedPosition(), std::memory_order_release);
-    CQuorvelAppBase* application = master ? master->Application() : nullptr;
-    if (auto* document = dynamic_cast<Refreshable*>(documentModule); document && application) {
-        application->refreshQueue.Queue(document);
-    }
+    QueueDocumentRefresh();
 }
 
 void ug_control::QueuePanelPosition(float position) noexcept {
