@@ -17,6 +17,11 @@
 #include "modules/envelopes/ug_8_stage.h"
 #include "modules/envelopes/ug_adsr.h"
 #include "modules/envelopes/ug_envelope_ms.h"
+#include "modules/filters/ug_filter_1pole.h"
+#include "modules/filters/ug_filter_allpass.h"
+#include "modules/filters/ug_filter_biquad.h"
+#include "modules/filters/ug_filter_eq_parametric.h"
+#include "modules/filters/ug_filter_sv.h"
 #include "modules/midi/ug_adder_midi.h"
 #include "modules/midi/ug_drum_trigger.h"
 #include "modules/midi/ug_midi_to_cv.h"
@@ -64,7 +69,7 @@ const BuiltInRow rows[] = {
     /*   9 */ {"Midi to CV", 0x120, "CUG", &UnitFactory<ug_midi_to_cv>},  // ug_midi_to_cv
     /*  10 */ {"SAMPLE Adder", 0x8, "CUG", &UnitFactory<ug_oscillator2>},  // ug_oscillator2
     /*  11 */ {"Level Adj", 0x100, "CUG", &UnitFactory<ug_multiplier>},  // ug_multiplier
-    /*  12 */ {"SV Filter", 0x100, "CUG", nullptr},  // ug_filter_sv
+    /*  12 */ {"SV Filter", 0x100, "CUG", &UnitFactory<ug_filter_sv>},  // ug_filter_sv
     /*  13 */ {"VCA", 0x100, "CUG", &UnitFactory<ug_vca>},  // ug_vca
     /*  14 */ {"Drum Trigger", 0x120, "CUG", &UnitFactory<ug_drum_trigger>},  // ug_drum_trigger
     /*  15 */ {"Patch Select", 0x100, "Ctl_PatchSel", nullptr},  // ug_patch_sel
@@ -73,11 +78,11 @@ const BuiltInRow rows[] = {
     /*  18 */ {"MIDI Adder(obsolete)", 0x8, "CUG", &UnitFactory<ug_adder_midi>},  // ug_adder_midi
     /*  19 */ {"Clipper", 0x100, "CUG", &UnitFactory<ug_clipper>},  // ug_clipper
     /*  20 */ {"Monitor", 0x180, "Ctl_tty", nullptr},  // ug_monitor
-    /*  21 */ {"Filter2 obsolete", 0x100, "CUG", nullptr},  // ug_filter_biquad
+    /*  21 */ {"Filter2 obsolete", 0x100, "CUG", &UnitFactory<ug_filter_biquad>},  // ug_filter_biquad
     /*  22 */ {"Thrasher", 0x100, "CUG", nullptr},  // UThrasher
     /*  23 */ {"Switch", 0x108, "CUG", &UnitFactory<ug_obsolete>},  // ug_obsolete
     /*  24 */ {"Switch2", 0x108, "CUG", &UnitFactory<ug_obsolete>},  // ug_obsolete
-    /*  25 */ {"Filter obs", 0x108, "CUG", nullptr},  // ug_filter_biquad
+    /*  25 */ {"Filter obs", 0x108, "CUG", &UnitFactory<ug_filter_biquad>},  // ug_filter_biquad
     /*  26 */ {"Inverter", 0x100, "CUG", &UnitFactory<ug_inverter>},  // ug_inverter
     /*  27 */ {"Sample Player obsolete", 0x128, "CUG", nullptr},  // ug_sample_player
     /*  28 */ {"Notesource", 0x8, "CUG", &UnitFactory<ug_notesource>},  // ug_notesource
@@ -100,7 +105,7 @@ const BuiltInRow rows[] = {
     /*  45 */ {"LED Indicator", 0x8, "CLED", &UnitFactory<ug_led>},  // ug_led
     /*  46 */ {"Drum Sequencer", 0x180, "CDrumSeq", nullptr},  // ug_step_sequencer
     /*  47 */ {"WaveShaper", 0x180, "Ctl_WaveShape", nullptr},  // ug_wave_shaper
-    /*  48 */ {"Moog Filter", 0x100, "CUG", nullptr},  // ug_filter_biquad
+    /*  48 */ {"Moog Filter", 0x100, "CUG", &UnitFactory<ug_filter_biquad>},  // ug_filter_biquad
     /*  49 */ {"LED Indicator", 0x180, "Ctl_LED", &UnitFactory<ug_led>},  // ug_led
     /*  50 */ {"8 Stage Env", 0x100, "CUG", &UnitFactory<ug_8_stage>, 0x8037, 0x8034},  // ug_8_stage
     /*  51 */ {"Rectifier", 0x100, "CUG", &UnitFactory<ug_rectifier>},  // ug_rectifier
@@ -110,7 +115,7 @@ const BuiltInRow rows[] = {
     /*  55 */ {"NAND Gate", 0x100, "CUG", nullptr},  // ug_logic_NAND
     /*  56 */ {"NOT Gate", 0x100, "CUG", nullptr},  // ug_logic_not
     /*  57 */ {"NOR Gate", 0x100, "CUG", nullptr},  // ug_logic_NOR
-    /*  58 */ {"1 Pole LP", 0x100, "CUG", nullptr},  // ug_filter_1pole
+    /*  58 */ {"1 Pole LP", 0x100, "CUG", &UnitFactory<ug_filter_1pole>},  // ug_filter_1pole
     /*  59 */ {"Freq Response Test", 0x100, "Ctl_FreqResp", nullptr},  // UFreqResp
     /*  60 */ {"Peak Meter", 0x180, "Ctl_PeakMeter", &UnitFactory<ug_peak_meter>},  // ug_peak_meter
     /*  61 */ {"Ring Modulator", 0x100, "CUG", &UnitFactory<ug_multiplier>},  // ug_multiplier
@@ -119,7 +124,7 @@ const BuiltInRow rows[] = {
     /*  64 */ {"KeyBoard", 0x180, "Ctl_Keyboard2", nullptr},  // ug_midi_keyboard
     /*  65 */ {"Sample and Hold", 0x100, "CUG", nullptr},  // ug_sample_hold
     /*  66 */ {"Phaser", 0x100, "CUG", &UnitFactory<ug_inverter>},  // ug_inverter
-    /*  67 */ {"All Pass", 0x100, "CUG", nullptr},  // ug_filter_allpass
+    /*  67 */ {"All Pass", 0x100, "CUG", &UnitFactory<ug_filter_allpass>},  // ug_filter_allpass
     /*  68 */ {"Freq Analyser", 0x180, "Ctl_FreqAn", nullptr},  // ug_freq_anal
     /*  69 */ {"UConverter_SB", 0x8, "CUG", &UnitFactory<ug_inverter>},  // ug_inverter
     /*  70 */ {"UConverter_BS", 0x8, "CUG", &UnitFactory<ug_inverter>},  // ug_inverter
@@ -153,7 +158,7 @@ const BuiltInRow rows[] = {
     /*  98 */ {"Comparator", 0x100, "CUG", &UnitFactory<ug_comparator>},  // ug_comparator
     /*  99 */ {"Voltage To List", 0x100, "CUG", &UnitFactory<ug_voltage_to_enum>},  // ug_voltage_to_enum
     /* 100 */ {"Volt Meter", 0x180, "Ctl_VoltMeter", nullptr},  // ug_volt_meter
-    /* 101 */ {"1 Pole HP", 0x100, "CUG", nullptr},  // ug_filter_1pole_hp
+    /* 101 */ {"1 Pole HP", 0x100, "CUG", &UnitFactory<ug_filter_1pole_hp>},  // ug_filter_1pole_hp
     /* 102 */ {"Sub Panel", 0x80, "CPortal", nullptr},  // no unit
     /* 103 */ {"Quantiser", 0x100, "CUG", &UnitFactory<ug_quantiser>},  // ug_quantiser
     /* 104 */ {"Denormal Cleaner", 0x100, "CUG", &UnitFactory<ug_denormal_stop>},  // ug_denormal_stop
@@ -161,7 +166,7 @@ const BuiltInRow rows[] = {
     /* 106 */ {"Multiply", 0x100, "CUG", &UnitFactory<ug_math_mult>},  // ug_math_mult
     /* 107 */ {"Divide", 0x100, "CUG", &UnitFactory<ug_math_div>},  // ug_math_div
     /* 108 */ {"Subtract", 0x100, "CUG", &UnitFactory<ug_math_sub>},  // ug_math_sub
-    /* 109 */ {"Parametric EQ", 0x100, "CUG", nullptr},  // ug_filter_eq_parametric
+    /* 109 */ {"Parametric EQ", 0x100, "CUG", &UnitFactory<ug_filter_eq_parametric>},  // ug_filter_eq_parametric
     /* 110 */ {"OS Command", 0x100, "CUG", &UnitFactory<ug_system_command>},  // ug_system_command
     /* 111 */ {"Floor", 0x100, "CUG", &UnitFactory<ug_math_floor>},  // ug_math_floor
     /* 112 */ {"Ceil", 0x100, "CUG", &UnitFactory<ug_math_ceil>},  // ug_math_ceil
