@@ -5,50 +5,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "document/registry/ModuleRegistry.h"
-#include "engine/EngineBlock.h"
-#include "engine/QvAudioMaster.h"
+#include "UnitRig.h"
 #include "engine/ug_base.h"
-#include "engine/ug_container.h"
 
 namespace {
 
-constexpr int kBlock = 96;
-
-/// A level, static or running; a running one varies from sample to sample around it.
-class BenchSource : public ug_base {
-public:
-    ug_base* Create() override { return new BenchSource; }
-    void ListInterface(InterfaceObjectArray& list) override { list.Add(out, "Out", DR_OUT, "0"); }
-    void Open() override {
-        ug_base::Open();
-        if (running) {
-            SetProcess(&BenchSource::Running);
-            plug(0)->TransmitState(clock, ST_RUN);
-        } else {
-            SetProcess(&BenchSource::Static);
-        }
-    }
-    void Running(int offset, int count) noexcept {
-        for (int i = 0; i < count; ++i) {
-            out[offset + i] = level + depth * static_cast<float>((offset + i) % 16 - 8) / 8.0f;
-        }
-    }
-    void Static(int offset, int count) noexcept {
-        std::fill_n(out + offset, count, level);
-        staticCountdown -= count;
-        if (staticCountdown <= 0) SetProcess(&BenchSource::SleepIfIdle);
-    }
-
-    float* out = nullptr;
-    float level = 0.0f;
-    float depth = 0.0f;
-    bool running = false;
-};
+using bench::kBlock;
 
 /// Takes an output, so that a filter that computes only its connected outputs computes it.
 class BenchSink : public ug_base {
@@ -72,69 +37,20 @@ struct RoutineCase {
     std::vector<std::pair<const char*, const char*>> settings;
 };
 
-/// One filter of a registered type, fed by its sources and run for a few blocks so that it has
-/// chosen its routine.
-class Rig {
-public:
-    explicit Rig(const RoutineCase& c) {
-        ModuleRegistry& registry = ModuleRegistry::Acquire();
-        EngineBlock::SetLength(kBlock);
-        root_ = std::make_unique<ug_container>();
-        root_->master = &master_;
-        root_->IoMod()->sortOrder = 1000;
-        unit = registry.EntryByNumber(registry.FindNumberByName(c.type))->unitFactory();
-        Place(unit, 50);
-        for (const auto& [plug, text] : c.settings) unit->FindPlug(plug)->SetValueFromString(text);
-        int order = 100;
-        for (const Input& input : c.inputs) {
-            auto* source = new BenchSource;
-            source->level = input.level;
-            source->running = input.running;
-            // The signal swings widely; a running control moves a little around its level.
-            source->depth = std::string(input.plug) == "Signal" ? 0.5f : 0.01f;
-            Place(source, order++);
-            ug_base::Connect(source->plug(0), unit->FindPlug(input.plug));
-        }
-        for (const char* output : c.outputs) {
-            auto* sink = new BenchSink;
-            Place(sink, 1);
-            ug_base::Connect(unit->FindPlug(output), sink->plug(0));
-        }
-        master_.StartMaster(root_.get());
-        master_.SetRunning(true);
-        master_.Run(kBlock * 4);
-        routine = unit->processFunction;
-    }
-    ~Rig() {
-        root_.reset();
-        ModuleRegistry::Release();
-    }
-
-    ug_base* unit = nullptr;
-    ug_base::ProcessFunction routine = nullptr;
-
-private:
-    void Place(ug_base* u, int sortOrder) {
-        u->master = &master_;
-        u->sortOrder = sortOrder;
-        u->CreatePlugs();
-        u->SetupBuffers();
-        root_->AddUnit(root_->LastVoice(), u);
-    }
-
-    QvAudioMaster master_;
-    std::unique_ptr<ug_container> root_;
-};
-
 void RunRoutine(benchmark::State& state, const RoutineCase& c) {
-    Rig rig(c);
-    for (auto _ : state) {
-        (rig.unit->*rig.routine)(0, kBlock);
-        benchmark::ClobberMemory();
+    bench::UnitRig rig(c.type);
+    for (const auto& [plug, text] : c.settings) rig.unit->FindPlug(plug)->SetValueFromString(text);
+    for (const Input& input : c.inputs) {
+        // The signal swings widely; a running control moves a little around its level.
+        rig.Feed(input.plug, input.level, input.running, std::string(input.plug) == "Signal" ? 0.5f : 0.01f);
     }
-    state.counters["per_sample"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (const char* output : c.outputs) {
+        auto* sink = new BenchSink;
+        rig.Place(sink, 1);
+        ug_base::Connect(rig.unit->FindPlug(output), sink->plug(0));
+    }
+    rig.Start(kBlock * 4);
+    rig.Time(state);
 }
 
 constexpr bool S = false; // static input

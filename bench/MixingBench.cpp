@@ -3,49 +3,15 @@
 // routine alone over one engine block (per_sample: processor time per sample).
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "document/registry/ModuleRegistry.h"
-#include "engine/EngineBlock.h"
-#include "engine/QvAudioMaster.h"
+#include "UnitRig.h"
 #include "engine/ug_base.h"
-#include "engine/ug_container.h"
 
 namespace {
 
-constexpr int kBlock = 96;
-
-/// An input level, static or running; a running one varies a little from sample to sample.
-class BenchSource : public ug_base {
-public:
-    ug_base* Create() override { return new BenchSource; }
-    void ListInterface(InterfaceObjectArray& list) override { list.Add(out, "Out", DR_OUT, "0"); }
-    void Open() override {
-        ug_base::Open();
-        if (running) {
-            SetProcess(&BenchSource::Running);
-            plug(0)->TransmitState(clock, ST_RUN);
-        } else {
-            SetProcess(&BenchSource::Static);
-        }
-    }
-    void Running(int offset, int count) noexcept {
-        for (int i = 0; i < count; ++i) {
-            out[offset + i] = level + 0.001f * static_cast<float>(i % 16);
-        }
-    }
-    void Static(int offset, int count) noexcept {
-        std::fill_n(out + offset, count, level);
-        staticCountdown -= count;
-        if (staticCountdown <= 0) SetProcess(&BenchSource::SleepIfIdle);
-    }
-
-    float* out = nullptr;
-    float level = 0.0f;
-    bool running = false;
-};
+using bench::kBlock;
 
 struct Input {
     const char* plug;
@@ -60,64 +26,12 @@ struct RoutineCase {
     std::vector<std::pair<const char*, const char*>> settings;
 };
 
-/// One module of a registered type, fed by its sources and run for a block so that it has
-/// chosen its routine.
-class Rig {
-public:
-    explicit Rig(const RoutineCase& c) {
-        ModuleRegistry& registry = ModuleRegistry::Acquire();
-        EngineBlock::SetLength(kBlock);
-        root_ = std::make_unique<ug_container>();
-        root_->master = &master_;
-        root_->IoMod()->sortOrder = 1000;
-        unit = registry.EntryByNumber(registry.FindNumberByName(c.type))->unitFactory();
-        Place(unit, 50);
-        for (const auto& [plug, text] : c.settings) unit->FindPlug(plug)->SetValueFromString(text);
-        int order = 100;
-        for (const Input& input : c.inputs) {
-            auto* source = new BenchSource;
-            source->level = input.level;
-            source->running = input.running;
-            Place(source, order++);
-            ug_base::Connect(source->plug(0), unit->FindPlug(input.plug));
-        }
-        master_.StartMaster(root_.get());
-        master_.SetRunning(true);
-        master_.Run(kBlock);
-        routine = unit->processFunction;
-    }
-    ~Rig() {
-        root_.reset();
-        ModuleRegistry::Release();
-    }
-
-    ug_base* unit = nullptr;
-    ug_base::ProcessFunction routine = nullptr;
-
-private:
-    void Place(ug_base* u, int sortOrder) {
-        u->master = &master_;
-        u->sortOrder = sortOrder;
-        u->CreatePlugs();
-        u->SetupBuffers();
-        root_->AddUnit(root_->LastVoice(), u);
-    }
-
-    QvAudioMaster master_;
-    std::unique_ptr<ug_container> root_;
-};
-
 void RunRoutine(benchmark::State& state, const RoutineCase& c) {
-    Rig rig(c);
-    for (auto _ : state) {
-        rig.unit->staticCountdown = kBlock; // a static routine stays installed
-        (rig.unit->*rig.routine)(0, kBlock);
-        benchmark::ClobberMemory();
-    }
-    // Seconds of processor time per sample, shown with its prefix (ns, ps).
-    state.counters["per_sample"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    bench::UnitRig rig(c.type);
+    for (const auto& [plug, text] : c.settings) rig.unit->FindPlug(plug)->SetValueFromString(text);
+    for (const Input& input : c.inputs) rig.Feed(input.plug, input.level, input.running, 0.008f);
+    rig.Start(kBlock);
+    rig.Time(state);
 }
 
 constexpr bool S = false; // static input

@@ -1,0 +1,124 @@
+#pragma once
+// The harness of the routine benchmarks: one unit of a registered type in an engine of its own,
+// fed by level sources, run until it has chosen its routine, then that routine timed alone
+// over one engine block.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "document/registry/ModuleRegistry.h"
+#include "engine/EngineBlock.h"
+#include "engine/QvAudioMaster.h"
+#include "engine/ug_base.h"
+#include "engine/ug_container.h"
+
+namespace bench {
+
+constexpr int kBlock = 96;
+
+/// A level, static or running; a running one swings by `depth` around it from sample to sample
+/// (by nothing with depth 0: still marked running, so its receivers take the running routines).
+class BenchLevel : public ug_base {
+public:
+    ug_base* Create() override { return new BenchLevel; }
+    void ListInterface(InterfaceObjectArray& list) override { list.Add(out, "Out", DR_OUT, "0"); }
+    void Open() override {
+        ug_base::Open();
+        if (running) {
+            SetProcess(&BenchLevel::Running);
+            plug(0)->TransmitState(clock, ST_RUN);
+        } else {
+            SetProcess(&BenchLevel::Static);
+        }
+    }
+    void Running(int offset, int count) noexcept {
+        for (int i = 0; i < count; ++i) {
+            out[offset + i] = level + depth * static_cast<float>((offset + i) % 16 - 8) / 8.0f;
+        }
+    }
+    void Static(int offset, int count) noexcept {
+        std::fill_n(out + offset, count, level);
+        staticCountdown -= count;
+        if (staticCountdown <= 0) SetProcess(&BenchLevel::SleepIfIdle);
+    }
+
+    float* out = nullptr;
+    float level = 0.0f;
+    float depth = 0.0f;
+    bool running = false;
+};
+
+/// The engine around the unit under test; sources are added with Feed, other units with Place.
+class UnitRig {
+public:
+    /// The unit of the registered type with this name, or of registry entry `typeNumber`.
+    explicit UnitRig(const char* typeName) { Init(held_.registry.FindNumberByName(typeName)); }
+    explicit UnitRig(int typeNumber) { Init(typeNumber); }
+    UnitRig(const UnitRig&) = delete;
+    UnitRig& operator=(const UnitRig&) = delete;
+    ~UnitRig() { root_.reset(); }
+    /// A level source on one of the unit's inputs.
+    void Feed(const char* plug, float level, bool running, float depth) {
+        auto* source = new BenchLevel;
+        source->level = level;
+        source->running = running;
+        source->depth = depth;
+        Place(source, nextSource_++);
+        ug_base::Connect(source->plug(0), unit->FindPlug(plug));
+    }
+    void Place(ug_base* u, int sortOrder) {
+        u->master = &master_;
+        u->sortOrder = sortOrder;
+        u->CreatePlugs();
+        u->SetupBuffers();
+        root_->AddUnit(root_->LastVoice(), u);
+    }
+    /// Opens everything and runs `samples`; the routine the unit then has is the one timed.
+    void Start(int samples) {
+        master_.StartMaster(root_.get());
+        master_.SetRunning(true);
+        master_.Run(samples);
+        routine = unit->processFunction;
+    }
+
+    /// Times the routine over one block per iteration; per_sample is processor time per sample.
+    /// The static countdown is reset each time, so a static routine stays installed.
+    void Time(benchmark::State& state) {
+        for (auto _ : state) {
+            unit->staticCountdown = kBlock;
+            (unit->*routine)(0, kBlock);
+            benchmark::ClobberMemory();
+        }
+        state.counters["per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+
+    ug_base* unit = nullptr;
+    ug_base::ProcessFunction routine = nullptr;
+
+private:
+    /// The process's registry, held for the rig's life: taken before anything else, given
+    /// back after everything.
+    struct HeldRegistry {
+        HeldRegistry() : registry(ModuleRegistry::Acquire()) {}
+        ~HeldRegistry() { ModuleRegistry::Release(); }
+        ModuleRegistry& registry;
+    };
+
+    void Init(int typeNumber) {
+        EngineBlock::SetLength(kBlock);
+        root_ = std::make_unique<ug_container>();
+        root_->master = &master_;
+        root_->IoMod()->sortOrder = 1000;
+        unit = held_.registry.EntryByNumber(typeNumber)->unitFactory();
+        Place(unit, 50);
+    }
+
+    HeldRegistry held_;
+    QvAudioMaster master_;
+    std::unique_ptr<ug_container> root_;
+    int nextSource_ = 100;
+};
+
+} // namespace bench
