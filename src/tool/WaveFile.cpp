@@ -58,6 +58,9 @@ WaveFile::WaveFile(const std::string& path, int channels, int sampleRate, WaveSa
     if (file_ == nullptr) throw WaveFileError(path + ": " + sf_strerror(nullptr));
     // Integer formats clip what lies beyond full scale instead of wrapping it around.
     sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // A float file would carry a peak chunk stamped with the time of writing: without it, the
+    // same audio always gives the same bytes.
+    sf_command(file_, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
 }
 
 WaveFile::~WaveFile() {

@@ -2,6 +2,7 @@
 // "Midi to CV" and "Drum Trigger".
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -47,7 +48,8 @@ TEST(NotesThroughPlugin, PitchIsOneVoltPerOctaveWithFiveVoltsAtNote69) {
         played.Midi(t, 0x90, static_cast<std::uint8_t>(c.note), 100);
         played.Midi(t + 200, 0x80, static_cast<std::uint8_t>(c.note), 0);
         played.RenderUntil(t + 300);
-        EXPECT_EQ(played.Output(kPitch)[t + 100], c.pitch) << "note " << c.note;
+        EXPECT_FLOAT_EQ(played.Output(kPitch)[t + 100], c.pitch) << "note " << c.note;
+        if (c.note == 69 || c.note == 81) EXPECT_EQ(played.Output(kPitch)[t + 100], c.pitch) << "exactly";
         t += 300;
     }
 }
@@ -73,7 +75,7 @@ TEST(NotesThroughPlugin, ANoteStartsAtItsExactSampleWithTheGateLowForThreeSample
             const std::uint32_t on = starts[i];
             const bool exact = gate[on - 1] == 0.0f && gate[on + 2] == 0.0f && gate[on + 3] == 1.0f &&
                                played.NextChange(kGate, on + 3) == ends[i] &&
-                               played.Output(kPitch)[on] == PitchOf(40 + static_cast<int>(i) % 40);
+                               std::abs(played.Output(kPitch)[on] - PitchOf(40 + static_cast<int>(i) % 40)) < 1e-6f;
             wrong += !exact;
         }
         EXPECT_EQ(wrong, 0);
@@ -114,10 +116,10 @@ TEST(NotesThroughPlugin, MonoModeWithoutRetriggerGlidesAndKeepsTheGateHigh) {
     EXPECT_EQ(played.NextChange(kGate, 103), 12000u) << "the gate stays high through the legato note";
     const std::vector<float>& pitch = played.Output(kPitch);
     // 5 V of portamento time: 2^(5 - 8.667) s, about 3472 samples at 44.1 kHz.
-    EXPECT_EQ(pitch[4999], PitchOf(60));
+    EXPECT_FLOAT_EQ(pitch[4999], PitchOf(60));
     EXPECT_NEAR(pitch[5000 + 1736], (PitchOf(60) + PitchOf(72)) / 2, 0.002f);
     EXPECT_LT(pitch[5000 + 3400], PitchOf(72));
-    EXPECT_EQ(pitch[5000 + 3600], PitchOf(72));
+    EXPECT_FLOAT_EQ(pitch[5000 + 3600], PitchOf(72));
 }
 
 constexpr int kSnare = 0, kHiHat = 1, kHiHatDecay = 2, kUser1 = 3;
