@@ -49,7 +49,9 @@ TEST(NotesThroughPlugin, PitchIsOneVoltPerOctaveWithFiveVoltsAtNote69) {
         played.Midi(t + 200, 0x80, static_cast<std::uint8_t>(c.note), 0);
         played.RenderUntil(t + 300);
         EXPECT_FLOAT_EQ(played.Output(kPitch)[t + 100], c.pitch) << "note " << c.note;
-        if (c.note == 69 || c.note == 81) EXPECT_EQ(played.Output(kPitch)[t + 100], c.pitch) << "exactly";
+        if (c.note == 69 || c.note == 81) {
+            EXPECT_EQ(played.Output(kPitch)[t + 100], c.pitch) << "exactly";
+        }
         t += 300;
     }
 }
