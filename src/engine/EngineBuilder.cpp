@@ -208,8 +208,11 @@ void EngineBuilder::ConnectOutputs(const CUG& module) {
             if (!far || far->Direction() == DR_OUT) continue;
             UPlug* from = UnitPlug(plug.get());
             UPlug* to = UnitPlug(far);
+            // A damaged file can store a plug of a module's own as a container plug that calls
+            // itself an output; the units' plugs decide, so that no input becomes a source.
+            if (!from || !to || from->direction != DR_OUT || to->direction == DR_OUT) continue;
             const CPlug2* farLinked = far->LinkedPlug();
-            if (from && to && (!farLinked || !farLinked->lines.empty())) {
+            if (!farLinked || !farLinked->lines.empty()) {
                 ug_base::Connect(from, to);
             }
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/CLine2.h"
+#include "document/model/CPlug2.h"
 #include "engine/QvEngine.h"
 #include "engine/UParameter.h"
 #include "engine/connector.h"
@@ -116,6 +117,34 @@ TEST_F(EngineBuild, AMutedModuleLeavesItsReceiversWithTheirStoredValues) {
     auto* source = dynamic_cast<const UParameter*>(SourceOf(In(receiver)));
     ASSERT_NE(source, nullptr);
     EXPECT_FLOAT_EQ(source->GetSamplePtr()[0], 0.3f);
+}
+
+TEST_F(EngineBuild, AStoredPlugClaimingToBeAnOutputDrivesNothing) {
+    // A damaged file stores A's "Signal" input as a linked container plug that flows out, and
+    // draws the connection from it into B.
+    CUG& a = patch.Add("VCA", "A");
+    CUG& b = patch.Add("VCA", "B");
+    CLine2& line = patch.Connect(a, "Output", b, "Signal");
+    CPlug2& signal = *a.FindPlug("Signal");
+    auto claimed = std::make_unique<CPlugIO2>();
+    CPlugIO2 partner;
+    claimed->owner = &a;
+    claimed->plugId = signal.plugId;
+    claimed->linkedPlug = &partner;
+    claimed->linkedDirection = 1;
+    ASSERT_EQ(claimed->Direction(), DR_OUT);
+    a.FindPlug("Output")->lines.clear();
+    line.fromPlug = claimed.get();
+    claimed->lines.push_back(&line);
+    for (auto& plug : a.plugs) {
+        if (plug.get() == &signal) plug = std::move(claimed);
+    }
+
+    auto engine = Build();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(b.unit->FindPlug("Signal")->connectors.empty());
+    engine->Start();
+    engine->Master().Run(64);
 }
 
 } // namespace
