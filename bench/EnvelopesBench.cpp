@@ -14,13 +14,11 @@
 
 namespace {
 
+using bench::Input;
 using bench::kBlock;
+using bench::R;
+using bench::S;
 
-struct Input {
-    const char* plug;
-    float volts;
-    bool running;
-};
 
 struct EnvelopeCase {
     const char* label;
@@ -34,7 +32,7 @@ struct EnvelopeCase {
 void RunEnvelope(benchmark::State& state, const EnvelopeCase& c) {
     bench::UnitRig rig(c.type);
     ug_base* unit = rig.unit;
-    for (const Input& input : c.inputs) rig.Feed(input.plug, 0.1f * input.volts, input.running, 0.0f);
+    for (const Input& input : c.inputs) rig.Feed(input.plug, 0.1f * input.level, input.running, 0.0f);
     InterfaceObjectArray list;
     unit->ListInterface(list);
     for (std::size_t i = 0; i < list.Items().size(); ++i) {
@@ -52,8 +50,6 @@ void RunEnvelope(benchmark::State& state, const EnvelopeCase& c) {
     rig.Time(state);
 }
 
-constexpr bool S = false; // static input
-constexpr bool R = true;  // running input
 // A rate of 30 V: full scale takes some 10^7 seconds, so the segment never ends here.
 constexpr float kEndless = 30.0f;
 
@@ -73,12 +69,6 @@ const std::vector<EnvelopeCase>& Cases() {
     return cases;
 }
 
-const bool registered = [] {
-    for (const EnvelopeCase& c : Cases()) {
-        const std::string name = std::string("EnvelopeRoutine/") + c.label;
-        benchmark::RegisterBenchmark(name.c_str(), RunEnvelope, c);
-    }
-    return true;
-}();
+const bool registered = bench::RegisterCases("EnvelopeRoutine", Cases(), RunEnvelope);
 
 } // namespace

@@ -13,7 +13,10 @@
 
 namespace {
 
+using bench::Input;
 using bench::kBlock;
+using bench::R;
+using bench::S;
 
 /// Takes an output, so that a filter that computes only its connected outputs computes it.
 class BenchSink : public ug_base {
@@ -23,11 +26,6 @@ public:
     float* in = nullptr;
 };
 
-struct Input {
-    const char* plug;
-    float level;
-    bool running;
-};
 
 struct RoutineCase {
     const char* label;
@@ -53,8 +51,6 @@ void RunRoutine(benchmark::State& state, const RoutineCase& c) {
     rig.Time(state);
 }
 
-constexpr bool S = false; // static input
-constexpr bool R = true;  // running input
 
 const std::vector<RoutineCase>& Cases() {
     static const std::vector<RoutineCase> cases = {
@@ -91,12 +87,6 @@ const std::vector<RoutineCase>& Cases() {
     return cases;
 }
 
-const bool registered = [] {
-    for (const RoutineCase& c : Cases()) {
-        const std::string name = std::string("FilterRoutine/") + c.label;
-        benchmark::RegisterBenchmark(name.c_str(), RunRoutine, c);
-    }
-    return true;
-}();
+const bool registered = bench::RegisterCases("FilterRoutine", Cases(), RunRoutine);
 
 } // namespace

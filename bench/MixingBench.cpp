@@ -11,13 +11,11 @@
 
 namespace {
 
+using bench::Input;
 using bench::kBlock;
+using bench::R;
+using bench::S;
 
-struct Input {
-    const char* plug;
-    float level;
-    bool running;
-};
 
 struct RoutineCase {
     const char* label;
@@ -34,8 +32,6 @@ void RunRoutine(benchmark::State& state, const RoutineCase& c) {
     rig.Time(state);
 }
 
-constexpr bool S = false; // static input
-constexpr bool R = true;  // running input
 
 const std::vector<RoutineCase>& Cases() {
     static const std::vector<RoutineCase> cases = {
@@ -77,12 +73,6 @@ const std::vector<RoutineCase>& Cases() {
     return cases;
 }
 
-const bool registered = [] {
-    for (const RoutineCase& c : Cases()) {
-        const std::string name = std::string("MixingRoutine/") + c.label;
-        benchmark::RegisterBenchmark(name.c_str(), RunRoutine, c);
-    }
-    return true;
-}();
+const bool registered = bench::RegisterCases("MixingRoutine", Cases(), RunRoutine);
 
 } // namespace

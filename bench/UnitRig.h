@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "document/registry/ModuleRegistry.h"
 #include "engine/EngineBlock.h"
@@ -120,5 +122,25 @@ private:
     std::unique_ptr<ug_container> root_;
     int nextSource_ = 100;
 };
+
+/// A level source on one of the unit's inputs; envelopes read `level` in volts.
+struct Input {
+    const char* plug;
+    float level;
+    bool running;
+};
+
+constexpr bool S = false; // static input
+constexpr bool R = true;  // running input
+
+/// Registers one benchmark per case, named PREFIX/LABEL, each running `run` on its case.
+template <typename Case>
+bool RegisterCases(const char* prefix, const std::vector<Case>& cases,
+                   void (*run)(benchmark::State&, const Case&)) {
+    for (const Case& c : cases) {
+        benchmark::RegisterBenchmark((std::string(prefix) + "/" + c.label).c_str(), run, c);
+    }
+    return true;
+}
 
 } // namespace bench
