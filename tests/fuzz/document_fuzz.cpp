@@ -25,11 +25,14 @@ public:
 };
 
 /// What every run shares, as a running plug-in holds it: the module registry, and a sink for
-/// the messages.
+/// the messages. "OS Command" builds no unit here: fuzzed text must never reach a shell.
 struct Process {
     Process() {
         ModuleRegistry::Acquire();
         MessageSink::Install(&messages);
+        const ModuleRegistry& registry = *ModuleRegistry::Current();
+        const int command = registry.FindNumberByName("OS Command");
+        if (command >= 0) const_cast<Module_Info*>(registry.EntryByNumber(command))->unitFactory = nullptr;
     }
     ~Process() {
         MessageSink::Install(nullptr);

@@ -6,6 +6,9 @@
 # A target NAME_fuzz takes its seeds from NAME_seeds in the same folder, when there is one.
 # Inputs that fail are kept in BUILD_DIR/fuzz-artifacts/NAME/ for reproduction
 # (run NAME_fuzz with the file as its only argument).
+# The mutations follow a fixed random seed (FUZZ_SEED, 1 by default), so that a run of this
+# script on one machine explores what it explores on another; longer searches for new faults
+# set another seed and more time.
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
@@ -14,6 +17,7 @@ if [ $# -ne 2 ]; then
 fi
 build=$1
 seconds=$2
+seed=${FUZZ_SEED:-1}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,7 +40,7 @@ for target in "${targets[@]}"; do
         "$seeds" "$corpus"
     fi
     echo "fuzzing $name for ${seconds}s from $(find "$corpus" -type f | wc -l) seeds"
-    if "$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+    if "$target" -seed="$seed" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
         -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1; then
         grep -E '^Done [0-9]+ runs' "$log" || true
     else
