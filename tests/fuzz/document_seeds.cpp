@@ -1,7 +1,8 @@
 // Writes valid patch files into the folder given on the command line, one file per seed, for the
 // document fuzz target to start from. Each seed shows one part of the file (modules and
 // connections, controls, nested containers, panel objects, document settings, embedded files,
-// skins) and the last one holds them all, so mutations start from every kind of record.
+// skins) and the last one holds them all, so mutations start from every kind of record; one
+// more seed for each module type the engine builds holds that type with its own plugs.
 
 #include <cstdio>
 #include <filesystem>
@@ -241,6 +242,39 @@ void WriteSeed(const std::filesystem::path& file, const Seed& build) {
     WriteSeedBytes(file, bytes);
 }
 
+/// The first plug of a module with this direction and data type that a connection can reach.
+CPlug2* FirstPlug(const CUG& module, int direction, int dataType) {
+    for (const auto& plug : module.plugs) {
+        if (plug->Direction() == direction && plug->DataType() == dataType) return plug.get();
+    }
+    return nullptr;
+}
+
+/// One seed a module type that the engine builds, with the type's own plugs: the unit among a
+/// note source's voices, its first audio input driven by the gate and its first audio output
+/// summed, so that mutations start from every unit the engine can build. "OS Command" is left
+/// out: the fuzz target does not run it.
+void WriteModuleSeeds(const std::filesystem::path& folder) {
+    PatchBuilder holder; // keeps the registry, with its own plug descriptions, for the loop
+    std::vector<const Module_Info*> types;
+    for (const auto& type : ModuleRegistry::Current()->Types()) {
+        if (type->unitFactory != nullptr && type->DisplayName() != "OS Command") types.push_back(type.get());
+    }
+    for (const Module_Info* type : types) {
+        PatchBuilder seed;
+        auto object = CreateModule(*type);
+        auto* module = dynamic_cast<CUG*>(object.get());
+        if (module == nullptr) continue;
+        seed.Patch().AddChild(std::move(object));
+        CUG& notes = seed.Add("Midi to CV", "Notes");
+        CUG& sum = seed.Add("Float Adder", "Sum");
+        if (CPlug2* in = FirstPlug(*module, DR_IN, DT_AUDIO)) notes.FindPlug("Gate")->Connect(*in);
+        if (CPlug2* out = FirstPlug(*module, DR_OUT, DT_AUDIO)) out->Connect(*sum.FindPlug("In"));
+        TrimProgramNames(*seed.Document().root);
+        WriteSeedBytes(folder / ("module_" + std::to_string(type->number)), seed.Store());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,5 +297,6 @@ int main(int argc, char** argv) {
     WriteSeed(folder / "everything", [&parts](PatchBuilder& patch) {
         for (const auto& part : parts) part.second(patch);
     });
+    WriteModuleSeeds(folder);
     return 0;
 }
