@@ -42,14 +42,16 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-/// The registered type names closest to a misspelt one.
+/// The registered type names closest to a misspelt one. A type without a display name is
+/// compared by its stored name and suggested by its key.
 std::string NearestTypeNames(const std::string& name) {
     std::vector<std::pair<std::size_t, std::string>> ranked;
     if (const ModuleRegistry* registry = ModuleRegistry::Current()) {
         for (const auto& type : registry->Types()) {
             const std::string display = type->DisplayName();
-            if ((type->flags & MTF_HIDDEN) != 0 || display.empty()) continue;
-            ranked.emplace_back(EditDistance(Lower(name), Lower(display)), display);
+            const std::string& compared = display.empty() ? type->name : display;
+            if ((type->flags & MTF_HIDDEN) != 0 || compared.empty()) continue;
+            ranked.emplace_back(EditDistance(Lower(name), Lower(compared)), SourceTypeName(*type));
         }
     }
     std::sort(ranked.begin(), ranked.end());
@@ -83,6 +85,16 @@ std::string PlugNames(const CUG& module) {
 }
 
 }  // namespace
+
+const Module_Info* SourceType(const std::string& text) {
+    const Module_Info* type = TypeByName(text);
+    return type != nullptr ? type : TypeByKey(text);
+}
+
+std::string SourceTypeName(const Module_Info& type) {
+    const std::string name = type.DisplayName();
+    return !name.empty() && TypeByName(name) == &type ? name : type.Key();
+}
 
 PatchAssembler::PatchAssembler(std::string sourceFolder) : sourceFolder_(std::move(sourceFolder)) {}
 
@@ -179,8 +191,7 @@ void PatchAssembler::Skins(const DocumentSource& source, CQuorvelDocVST& documen
 }
 
 std::unique_ptr<CDocOb> PatchAssembler::NewModule(const ModuleSource& source) {
-    const Module_Info* type = TypeByName(source.type);
-    if (type == nullptr) type = TypeByKey(source.type);
+    const Module_Info* type = SourceType(source.type);
     if (type == nullptr) {
         Error(source.typeMark,
               "unknown module type '" + source.type + "'; the nearest registered names are " + NearestTypeNames(source.type));
@@ -348,7 +359,7 @@ void PatchAssembler::Children(const ContainerSource& source, CContainer& contain
         if (IsIoMod(*child)) ownIo = child.get();
     }
     for (auto module = source.modules.rbegin(); module != source.modules.rend(); ++module) {
-        const Module_Info* type = TypeByName(module->type);
+        const Module_Info* type = SourceType(module->type);
         if (ownIo != nullptr && type != nullptr && (type->flags & MTF_IO_MOD) != 0) {
             made_[&*module] = ownIo;
             ModuleFields(*module, *ownIo);

@@ -16,6 +16,14 @@ class CPlugIO2;
 class CPlugNameable;
 class CUG;
 
+struct Module_Info;
+
+/// The type a source's `type` names: a display name, else a key ("BI50"); null for neither.
+const Module_Info* SourceType(const std::string& text);
+/// What a source names a type by: its display name when that finds it again, else its key
+/// (types without a display name of their own, such as "8 Stage Env", go by their key).
+std::string SourceTypeName(const Module_Info& type);
+
 /// Makes a document from a readable patch through the document model's own operations: modules
 /// are created from the registry, connected by the connection rules (so a refused connection
 /// gives the rule's own message) and given their values. It works in four passes, in this

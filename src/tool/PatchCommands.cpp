@@ -6,6 +6,7 @@
 #include "document/parameters/choice_list.h"
 #include "document/registry/ModuleRegistry.h"
 #include "shell/PatchPayload.h"
+#include "tool/PatchAssembler.h"
 #include "tool/PatchFile.h"
 #include "tool/PatchTool.h"
 #include "tool/ToolCommand.h"
@@ -75,10 +76,14 @@ int RunTypes(const std::vector<std::string>& arguments) {
     RegistryHold hold;
     bool found = false;
     for (const auto& type : ModuleRegistry::Current()->Types()) {
-        const std::string name = type->DisplayName();
-        if (name.empty() || (!arguments.empty() && name != arguments[0])) continue;
+        const std::string name = SourceTypeName(*type);
+        if (!arguments.empty() && name != arguments[0]) continue;
         found = true;
-        std::printf("%s%s\n", name.c_str(), (type->flags & MTF_HIDDEN) ? " (kept for old patches, or made by the engine)" : "");
+        // A type named by its key shows the name it goes by elsewhere.
+        const std::string known = type->DisplayName().empty() ? type->name : type->DisplayName();
+        const std::string aside = known != name && !known.empty() ? " (" + known + ")" : "";
+        std::printf("%s%s%s\n", name.c_str(), aside.c_str(),
+                    (type->flags & MTF_HIDDEN) ? " (kept for old patches, or made by the engine)" : "");
         if (type->plugDescriptions.empty()) std::printf("  (its plugs are not described in this build)\n");
         for (const InterfaceObject& plug : type->plugDescriptions) std::printf("%s\n", PlugLine(plug).c_str());
     }

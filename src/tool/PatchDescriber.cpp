@@ -22,12 +22,6 @@ std::string ExactNumber(double value) {
     return std::string(buffer, result.ptr);
 }
 
-/// The name a source gives a type: its display name when that finds it again, else its key.
-std::string TypeText(const Module_Info& type) {
-    const std::string name = type.DisplayName();
-    return TypeByName(name) == &type ? name : type.Key();
-}
-
 /// True when the type's descriptions cannot make the module's stored plugs (a new module has one
 /// plug per description, and spares only add to them): then they are written as stored.
 bool NeedsRawPlugs(const CUG& module) {
@@ -178,7 +172,7 @@ ModuleSource* PatchDescriber::SourceOf(const CDocOb& object) const {
 void PatchDescriber::Module(const CDocOb& object, ModuleSource& source, bool ownIo) {
     sources_[&object] = &source;
     const Module_Info& type = *object.moduleType;
-    if (source.type.empty()) source.type = TypeText(type);
+    if (source.type.empty()) source.type = SourceTypeName(type);
     const auto freshObject = CreateModule(type);
     if (freshObject == nullptr || typeid(*freshObject) != typeid(object)) {
         notes_.push_back("a '" + source.type + "' object of another kind than its type makes is shown by its type only");

@@ -115,6 +115,8 @@ TEST(PatchCommands, TypesListsEachTypesPlugsWithTheirChoices) {
     EXPECT_NE(all.out.find("\nFloat Adder (kept for old patches, or made by the engine)\n  Out: audio (volts) output\n"
                            "  In: audio (volts) input, default 0\n"),
               std::string::npos);
+    EXPECT_NE(all.out.find("\nBI50 (8 Stage Env)\n  Gate: audio (volts) input, default 1\n"), std::string::npos)
+        << "a type without a display name is listed by the key sources name it by";
     const ProcessRun unknown = Tool("types Nope");
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(unknown.err, "quorvel: no module type is named 'Nope'\n");

@@ -167,6 +167,9 @@ std::vector<std::uint8_t> RichPatch(PatchBuilder& patch) {
     portal.caption = "Voice";
     portal.style = 1;
 
+    // A type without a display name of its own, named by its key.
+    patch.Patch().AddChild(CreateModule(*TypeByNumber(114)));
+
     // A module of a type that does not describe its plugs, as an old file has it.
     auto& old = patch.Add("VCA", "Old Amp");
     old.AddPlug(CPlug2::Create(old, 0)).valueText = "7.5";
@@ -192,7 +195,7 @@ TEST_F(PatchSource, DumpOfAPatchMadeInCodeBuildsTheSameBytesAndSoDoesItsOwnDump)
     const std::vector<std::uint8_t> stored = RichPatch(patch);
     const std::string source = DumpPatch(stored, folder.File("skins"));
     EXPECT_EQ(source.find("NOTE"), std::string::npos) << source;
-    for (const char* form : {"skins:", "pictures:", "plug-names:", "link-directions:", "pages:", "members:", "links:"}) {
+    for (const char* form : {"type: BI114", "skins:", "pictures:", "plug-names:", "link-directions:", "pages:", "members:", "links:"}) {
         EXPECT_NE(source.find(form), std::string::npos) << form << "\n" << source;
     }
     std::filesystem::create_directories(folder.File("samples"));
@@ -280,6 +283,7 @@ TEST_F(PatchSource, EveryMistakeIsReportedAtItsPlaceAndNothingIsBuilt) {
         const char* message;
     } cases[] = {
         {"modules:\n  - type: Oscilator\n", 2, 11, "unknown module type 'Oscilator'; the nearest registered names are \"Oscillator\""},
+        {"modules:\n  - type: 8 Stage Env\n", 2, 11, "the nearest registered names are \"BI50\""},
         {"modules:\n  - {type: Oscillator, title: A, values: {Pich: 1}}\n", 2, 43,
          "module 'A' has no plug 'Pich'; its plugs are: Pitch, Waveform, Audio Out, MIDI In"},
         {"modules:\n  - {type: Oscillator, title: A}\n  - {type: Oscillator, title: B}\nconnections:\n  - A.Pitch -> B.Pitch\n",
