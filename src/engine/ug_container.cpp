@@ -481,28 +481,40 @@ void ug_container::ProgramChangeToVoices(const ug_base* owner, int program) noex
 
 // ---- MIDI automation of panel controls ------------------------------------------------------
 
-void ug_container::RegisterControl(ug_base* control, int controller, int nrpn) {
+void ug_container::RegisterControl(FiledControl& filing, int controller, int nrpn) noexcept {
+    UnregisterControl(filing);
     if (controller < 0 || controller > 127) return;
-    const int list = controller == 99 || controller == 101 ? 9 : controller;
-    controlLists_[static_cast<std::size_t>(list)].push_back(
-        {control, static_cast<short>(controller), static_cast<short>(nrpn)});
+    filing.controller = static_cast<short>(controller);
+    filing.nrpn = static_cast<short>(nrpn);
+    filing.list = static_cast<short>(controller == 99 || controller == 101 ? 9 : controller);
+    FiledControl** end = &controlLists_[static_cast<std::size_t>(filing.list)];
+    while (*end != nullptr) end = &(*end)->next;
+    *end = &filing;
 }
 
-void ug_container::UnregisterControl(const ug_base* control) noexcept {
-    for (auto& list : controlLists_) {
-        std::erase_if(list, [control](const FiledControl& filed) { return filed.control == control; });
+void ug_container::UnregisterControl(FiledControl& filing) noexcept {
+    if (filing.list < 0) return;
+    for (FiledControl** link = &controlLists_[static_cast<std::size_t>(filing.list)]; *link != nullptr;
+         link = &(*link)->next) {
+        if (*link == &filing) {
+            *link = filing.next;
+            break;
+        }
     }
+    filing.list = -1;
+    filing.next = nullptr;
 }
 
 void ug_container::AutomateControls(std::uint32_t time, int controller, int nrpnA, int nrpnB,
                                     float value) noexcept {
     if (!midiAutomation || controller < 0 || controller > 127) return;
-    for (const FiledControl& filed : controlLists_[static_cast<std::size_t>(controller)]) {
-        const bool matches = filed.controller == 99    ? filed.nrpn == nrpnB
-                             : filed.controller == 101 ? filed.nrpn == nrpnA
-                                                       : true;
+    for (const FiledControl* filed = controlLists_[static_cast<std::size_t>(controller)]; filed != nullptr;
+         filed = filed->next) {
+        const bool matches = filed->controller == 99    ? filed->nrpn == nrpnB
+                             : filed->controller == 101 ? filed->nrpn == nrpnA
+                                                        : true;
         if (matches) {
-            filed.control->PostEvent(NewEvent(time, UET_AUTOMATION_CONTROLLER, controller,
+            filed->control->PostEvent(NewEvent(time, UET_AUTOMATION_CONTROLLER, controller,
                                               std::bit_cast<std::uint32_t>(value)),
                                      true);
         }

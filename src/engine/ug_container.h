@@ -13,8 +13,8 @@
 //       void SuspendVoice(Voice* voice) noexcept;
 //       void ClearVoiceNote(const ug_base* noteSource) noexcept;
 //       void ProgramChangeToVoices(const ug_base* patchOwner, int program) noexcept;
-//       void RegisterControl(ug_base* control, int controller, int nrpn);
-//       void UnregisterControl(const ug_base* control) noexcept;
+//       void RegisterControl(FiledControl& filing, int controller, int nrpn) noexcept;
+//       void UnregisterControl(FiledControl& filing) noexcept;
 //       void AutomateControls(std::uint32_t time, int controller, int nrpnA, int nrpnB, float value) noexcept;
 //       bool midiAutomation;
 
@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/FiledControl.h"
 #include "engine/VoiceList.h"
 #include "engine/ug_base.h"
 
@@ -68,9 +69,10 @@ public:
     void ProgramChangeToVoices(const ug_base* patchOwner, int program) noexcept;
 
     /// Files a panel control under its MIDI controller (99 and 101, the NRPN and RPN
-    /// controllers, under 9; none for a number outside 0 to 127).
-    void RegisterControl(ug_base* control, int controller, int nrpn);
-    void UnregisterControl(const ug_base* control) noexcept;
+    /// controllers, under 9; none for a number outside 0 to 127), taking it out of the list it
+    /// was in first. Entries keep the order they were filed in.
+    void RegisterControl(FiledControl& filing, int controller, int nrpn) noexcept;
+    void UnregisterControl(FiledControl& filing) noexcept;
     /// Sends a controller's value (0 .. 1) to the controls filed under it, when MIDI
     /// automation is on: event 15 at `time`. Controls set to 99 answer only when their NRPN
     /// number is nrpnB, those set to 101 only when it is nrpnA.
@@ -82,12 +84,6 @@ public:
     static constexpr int kMaxPolyphony = 200;
 
 private:
-    struct FiledControl {
-        ug_base* control;
-        short controller;
-        short nrpn;
-    };
-
     void OpenVoice(Voice& voice);
     /// Appends a voice with a clone of each polyphonic unit of voice 0, connected as those are.
     Voice& AddVoice();
@@ -95,7 +91,8 @@ private:
     Voice* HeldVoice(int channel, int note) noexcept;
     static std::vector<ug_base*> UnitsOf(const Voice& voice, std::uint32_t flag);
 
-    std::array<std::vector<FiledControl>, 128> controlLists_;
+    /// The first entry of each controller's list.
+    std::array<FiledControl*, 128> controlLists_{};
     void StartNote(Voice& voice, std::uint32_t time, int channel, int note, int velocity) noexcept;
     void EndNote(Voice& voice, std::uint32_t time, int type, int velocity) noexcept;
     void MarkAfterNoteSource(ug_base* noteSource);

@@ -52,21 +52,19 @@ void ug_control::ListInterface(InterfaceObjectArray& list) {
 
 void ug_control::Open() {
     ug_base::Open();
-    if (ug_container* owner = AutomationContainer(*this)) owner->RegisterControl(this, controller, nrpn);
+    filing_.control = this;
+    if (ug_container* owner = AutomationContainer(*this)) owner->RegisterControl(filing_, controller, nrpn);
 }
 
 void ug_control::Close() {
-    if (ug_container* owner = AutomationContainer(*this)) owner->UnregisterControl(this);
+    if (ug_container* owner = AutomationContainer(*this)) owner->UnregisterControl(filing_);
     ug_base::Close();
 }
 
 void ug_control::OnPlugStateChange(std::uint32_t time, connector* c, state_type newState) noexcept {
     // A new controller or NRPN number files the control again.
     if ((flags & UGF_OPEN) && (c->to == plug(3) || c->to == plug(5))) {
-        if (ug_container* owner = AutomationContainer(*this)) {
-            owner->UnregisterControl(this);
-            owner->RegisterControl(this, controller, nrpn);
-        }
+        if (ug_container* owner = AutomationContainer(*this)) owner->RegisterControl(filing_, controller, nrpn);
     }
     ug_base::OnPlugStateChange(time, c, newState);
 }

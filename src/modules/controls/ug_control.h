@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/FiledControl.h"
 #include "engine/PendingText.h"
 #include "engine/midi_input.h"
 #include "engine/midi_output.h"
@@ -75,6 +76,9 @@ public:
     short nrpn = 0;
 
 private:
+    /// Its entry in the controller lists of the container it is filed in.
+    FiledControl filing_;
+
     /// Moves the value to a panel position on the audio thread (the host's value or MIDI
     /// automation) and queues the document control's refresh.
     void MoveFromPanel(float position) noexcept;

@@ -78,6 +78,27 @@ TEST_F(PanelControls, AutomationReachesOnlyTheControlsFiledUnderTheController) {
     EXPECT_FLOAT_EQ(volume.NormalisedPosition(), 0.5f) << "automation switched off";
 }
 
+TEST_F(PanelControls, AControlFiledAgainAnswersItsNewControllerOnly) {
+    auto& first = AddSlider(7);
+    auto& moved = AddSlider(-1);
+    root->midiAutomation = true;
+    Start();
+    FiledControl filing{&moved};
+    root->RegisterControl(filing, 7, 0);
+    root->RegisterControl(filing, 10, 0); // as a new "MIDI Controller ID" value files it
+    root->AutomateControls(master.Now(), 7, 0, 0, 0.5f);
+    master.Run(64);
+    EXPECT_FLOAT_EQ(first.NormalisedPosition(), 0.5f) << "the list it left still holds the others";
+    EXPECT_FLOAT_EQ(moved.NormalisedPosition(), 0.0f);
+    root->AutomateControls(master.Now(), 10, 0, 0, 0.75f);
+    master.Run(64);
+    EXPECT_FLOAT_EQ(moved.NormalisedPosition(), 0.75f);
+    root->UnregisterControl(filing);
+    root->AutomateControls(master.Now(), 10, 0, 0, 0.25f);
+    master.Run(64);
+    EXPECT_FLOAT_EQ(moved.NormalisedPosition(), 0.75f);
+}
+
 TEST_F(PanelControls, ASliderRampsOverAThirtySecondOfASecondAndAButtonSteps) {
     const int rate = static_cast<int>(CQuorvelAppBase::GlobalSampleRate());
     auto& knob = AddSlider(-1, 0, 3);
