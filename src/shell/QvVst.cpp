@@ -204,7 +204,7 @@ void QvVst::resume() noexcept {
 }
 
 void QvVst::setSampleRate(float rate) noexcept {
-    if (rate == sampleRate) return;
+    if (!(rate >= kLowestSampleRate && rate <= kHighestSampleRate) || rate == sampleRate) return;
     AudioEffectX::setSampleRate(rate);
     if (resumed.load()) {
         suspend();

@@ -42,6 +42,11 @@ public:
 
     std::int32_t getChunk(void** data, bool isPreset) noexcept override;
     std::int32_t setChunk(void* data, std::int32_t size, bool isPreset) noexcept override;
+    /// Takes a new rate between these two, rebuilding a running engine; any other rate (not a
+    /// number, zero, negative or absurdly high) would break the modules' timing and their
+    /// sample counts, and leaves the rate in use.
+    static constexpr float kLowestSampleRate = 1000.0f;
+    static constexpr float kHighestSampleRate = 10000000.0f;
     void setSampleRate(float rate) noexcept override;
     void suspend() noexcept override;
     void resume() noexcept override;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include "document/registry/ModuleRegistry.h"
@@ -203,6 +204,23 @@ TEST(QvVst, SampleRateChangesRebuildOnlyWhileResumedAndOnlyWhenTheRateDiffers) {
     plugin.Dispatch(effSetSampleRate, 0, 0, nullptr, 96000.0f);  // resumed: suspend and resume
     EXPECT_EQ(host.Count(audioMasterNeedIdle), afterConstruction + 2);
     EXPECT_EQ(CQuorvelAppBase::GlobalSampleRate(), 96000.0f);
+}
+
+TEST(QvVst, RatesNoAudioRunsAtLeaveTheRateInUse) {
+    HostRecorder host;
+    PatchFixture fixture;
+    Plugin plugin(fixture);
+    plugin.Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    plugin.Dispatch(effMainsChanged, 0, 1);
+    const int rebuilds = host.Count(audioMasterNeedIdle);
+    for (const float rate : {0.0f, -44100.0f, 0.5f, 999.0f, 1e12f, std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity()}) {
+        plugin.Dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+        EXPECT_EQ(CQuorvelAppBase::GlobalSampleRate(), 48000.0f) << rate;
+    }
+    EXPECT_EQ(host.Count(audioMasterNeedIdle), rebuilds);
+    plugin.Dispatch(effSetSampleRate, 0, 0, nullptr, 8000.0f);
+    EXPECT_EQ(CQuorvelAppBase::GlobalSampleRate(), 8000.0f);
 }
 
 TEST(QvVst, ResumeAsksForMidiOnlyWhenThePatchHasAMidiInput) {
