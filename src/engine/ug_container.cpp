@@ -515,8 +515,8 @@ void ug_container::AutomateControls(std::uint32_t time, int controller, int nrpn
                                                         : true;
         if (matches) {
             filed->control->PostEvent(NewEvent(time, UET_AUTOMATION_CONTROLLER, controller,
-                                              std::bit_cast<std::uint32_t>(value)),
-                                     true);
+                                               std::bit_cast<std::uint32_t>(value)),
+                                      true);
         }
     }
 }
