@@ -174,7 +174,8 @@ void PatchDescriber::Module(const CDocOb& object, ModuleSource& source, bool own
     const Module_Info& type = *object.moduleType;
     if (source.type.empty()) source.type = SourceTypeName(type);
     const auto freshObject = CreateModule(type);
-    if (freshObject == nullptr || typeid(*freshObject) != typeid(object)) {
+    const CDocOb* made = freshObject.get();
+    if (made == nullptr || typeid(*made) != typeid(object)) {
         notes_.push_back("a '" + source.type + "' object of another kind than its type makes is shown by its type only");
         return;
     }

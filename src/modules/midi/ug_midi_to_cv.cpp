@@ -237,9 +237,10 @@ void ug_midi_to_cv::Generate(int offset, int count) noexcept {
         staticCountdown -= count;
     }
     // Every helper fills its stretch, so none may be skipped by a short-circuit.
-    const bool idle = gate_.Fill(offset, count) & velocity_.Fill(offset, count) &
-                      aftertouch_.Fill(offset, count);
-    if (idle && staticCountdown <= 0 && !Gliding()) {
+    const bool gateIdle = gate_.Fill(offset, count);
+    const bool velocityIdle = velocity_.Fill(offset, count);
+    const bool aftertouchIdle = aftertouch_.Fill(offset, count);
+    if (gateIdle && velocityIdle && aftertouchIdle && staticCountdown <= 0 && !Gliding()) {
         SetProcess(&ug_midi_to_cv::SleepIfIdle);
     }
 }
