@@ -1,6 +1,7 @@
 #include "shell/QvVst.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "document/model/CContainer.h"
@@ -291,7 +292,11 @@ param_info* QvVst::Param(std::int32_t index) const noexcept {
 
 void QvVst::setParameter(std::int32_t index, float value) noexcept {
     param_info* entry = Param(index);
-    if (entry == nullptr) return;
+    // Parameter values run from 0 to 1. One outside is brought to the nearest end and one that
+    // is not a number is ignored, so that no control, and no stored program, takes a value it
+    // cannot hold.
+    if (entry == nullptr || std::isnan(value)) return;
+    value = std::clamp(value, 0.0f, 1.0f);
     QvAudioMaster* master = app.engine ? &app.engine->Master() : nullptr;
     if (entry->SetFromHost(value, master != nullptr) && master) master->RequestParameterDelivery();
 }

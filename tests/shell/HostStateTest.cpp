@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,19 @@ TEST(HostParameters, AreTheSlidersInNameOrderWithTheirTexts) {
     effect->setParameter(effect, 0, 0.5f);
     EXPECT_EQ(effect->getParameter(effect, 0), 0.5f) << "read back before any block delivered it";
     EXPECT_EQ(Dispatch(effect, effCanBeAutomated, 0), 1);
+    // Values outside 0 to 1 are brought to the nearest end; one that is not a number is ignored.
+    const struct {
+        float set;
+        float read;
+    } values[] = {{2.0f, 1.0f}, {-0.5f, 0.0f}, {0.25f, 0.25f}, {std::numeric_limits<float>::quiet_NaN(), 0.25f},
+                  {std::numeric_limits<float>::infinity(), 1.0f}};
+    for (const auto& v : values) {
+        effect->setParameter(effect, 1, v.set);
+        EXPECT_EQ(effect->getParameter(effect, 1), v.read) << v.set;
+    }
+    played.RenderUntil(64);
+    Dispatch(effect, effIdle);
+    EXPECT_EQ(patch.resonance->ProgramValueText(-1), "5.00") << "the program keeps a value it can hold";
     // Texts are cut to 31 characters.
     TwoSliders longer;
     longer.cutoff->title = std::string(40, 'x');
