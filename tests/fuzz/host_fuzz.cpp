@@ -82,6 +82,7 @@ public:
     Session(const std::vector<std::uint8_t>& patch, FuzzedDataProvider& input) : input_(input) {
         bool failed = false;
         auto* plugin = new QvVst(&QuietHost, failed, LoadDocument(patch));
+        if (failed) __builtin_trap(); // the instrument always loads: nothing would be tested
         effect_ = plugin->getAeffect();
     }
     ~Session() { Dispatch(effClose); }
