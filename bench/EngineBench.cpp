@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/EngineBlock.h"
-#include "engine/QvAudioMaster.h"
+#include "support/UnitRig.h"
 #include "engine/ug_base.h"
-#include "engine/ug_container.h"
 
 namespace {
 
@@ -48,32 +46,23 @@ public:
 };
 
 /// A chain of units fed by one value source, opened and run for a few blocks.
-class Chain {
+class Chain : public UnitRig {
 public:
-    explicit Chain(int length) {
-        EngineBlock::SetLength(kBlock);
-        root_ = std::make_unique<ug_container>();
-        root_->master = &master;
-        root_->IoMod()->sortOrder = length + 1;
+    explicit Chain(int length) : UnitRig(kBlock) {
+        root->IoMod()->sortOrder = length + 1;
         PassThrough* previous = nullptr;
         for (int i = 0; i < length; ++i) {
-            auto* unit = new PassThrough;
-            unit->master = &master;
-            unit->sortOrder = length - i;
-            unit->CreatePlugs();
-            unit->SetupBuffers();
-            root_->AddUnit(root_->LastVoice(), unit);
+            auto& unit = Add<PassThrough>(length - i);
             if (previous) {
-                ug_base::Connect(previous->plug(1), unit->plug(0));
+                ug_base::Connect(previous->plug(1), unit.plug(0));
             } else {
-                unit->plug(0)->SetValueFromString("1");
-                first = unit;
+                unit.plug(0)->SetValueFromString("1");
+                first = &unit;
             }
-            previous = unit;
+            previous = &unit;
         }
-        master.StartMaster(root_.get());
-        master.SetRunning(true);
-        for (int i = 0; i < 4; ++i) master.Run(kBlock);
+        Start();
+        RunBlocks(4);
     }
     /// Makes the whole chain run sample by sample from now on.
     void SetRunning() {
@@ -81,11 +70,7 @@ public:
         master.Run(kBlock);
     }
 
-    QvAudioMaster master;
     PassThrough* first = nullptr;
-
-private:
-    std::unique_ptr<ug_container> root_;
 };
 
 void EngineBlockSleepingChain(benchmark::State& state) {

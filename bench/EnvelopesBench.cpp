@@ -30,7 +30,7 @@ struct EnvelopeCase {
 /// One envelope fed by its held inputs (marked running or static, but never moving), run until
 /// it has reached the segment the case names, and that segment's routine timed.
 void RunEnvelope(benchmark::State& state, const EnvelopeCase& c) {
-    bench::UnitRig rig(c.type);
+    bench::RoutineRig rig(c.type);
     ug_base* unit = rig.unit;
     for (const Input& input : c.inputs) rig.Feed(input.plug, 0.1f * input.level, input.running, 0.0f);
     InterfaceObjectArray list;

@@ -36,7 +36,7 @@ struct RoutineCase {
 };
 
 void RunRoutine(benchmark::State& state, const RoutineCase& c) {
-    bench::UnitRig rig(c.type);
+    bench::RoutineRig rig(c.type);
     for (const auto& [plug, text] : c.settings) rig.unit->FindPlug(plug)->SetValueFromString(text);
     for (const Input& input : c.inputs) {
         // The signal swings widely; a running control moves a little around its level.

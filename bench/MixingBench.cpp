@@ -25,7 +25,7 @@ struct RoutineCase {
 };
 
 void RunRoutine(benchmark::State& state, const RoutineCase& c) {
-    bench::UnitRig rig(c.type);
+    bench::RoutineRig rig(c.type);
     for (const auto& [plug, text] : c.settings) rig.unit->FindPlug(plug)->SetValueFromString(text);
     for (const Input& input : c.inputs) rig.Feed(input.plug, input.level, input.running, 0.008f);
     rig.Start(kBlock);

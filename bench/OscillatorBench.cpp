@@ -7,10 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "document/registry/ModuleRegistry.h"
-#include "engine/EngineBlock.h"
-#include "engine/QvAudioMaster.h"
-#include "engine/ug_container.h"
+#include "support/UnitRig.h"
 #include "modules/oscillator/SharedNoise.h"
 #include "modules/oscillator/ug_oscillator2.h"
 
@@ -38,46 +35,25 @@ public:
 
 /// One oscillator in an engine, with the given input values (volts) and running inputs, run
 /// until its start-up fades are over; the benchmark then calls its routine alone.
-class Rig {
+class Rig : public UnitRig {
 public:
-    Rig(const std::map<std::string, std::string>& values, const std::map<std::string, std::pair<float, float>>& running) {
-        ModuleRegistry::Acquire();
-        EngineBlock::SetLength(kBlock);
-        root_ = std::make_unique<ug_container>();
-        root_->master = &master_;
-        root_->IoMod()->sortOrder = 100;
-        osc_ = Add<ug_oscillator2>(1);
+    Rig(const std::map<std::string, std::string>& values, const std::map<std::string, std::pair<float, float>>& running)
+        : UnitRig(kBlock) {
+        root->IoMod()->sortOrder = 100;
+        osc_ = &Add<ug_oscillator2>(1);
         for (const auto& [plug, value] : values) osc_->FindPlug(plug)->SetValueFromString(value);
         for (const auto& [plug, wobble] : running) {
-            auto* source = Add<Wobble>(2);
-            source->centre = wobble.first;
-            source->depth = wobble.second;
-            ug_base::Connect(source->plug(0), osc_->FindPlug(plug));
+            auto& source = Add<Wobble>(2);
+            source.centre = wobble.first;
+            source.depth = wobble.second;
+            ug_base::Connect(source.plug(0), osc_->FindPlug(plug));
         }
-        master_.StartMaster(root_.get());
-        master_.SetRunning(true);
-        master_.Run(kBlock * 4);
-    }
-    ~Rig() {
-        root_.reset();
-        ModuleRegistry::Release();
+        Start();
+        master.Run(kBlock * 4);
     }
     void Block() noexcept { (osc_->*(osc_->processFunction))(0, kBlock); }
 
 private:
-    template <class Unit>
-    Unit* Add(int sortOrder) {
-        auto* unit = new Unit;
-        unit->master = &master_;
-        unit->sortOrder = sortOrder;
-        unit->CreatePlugs();
-        unit->SetupBuffers();
-        root_->AddUnit(root_->LastVoice(), unit);
-        return unit;
-    }
-
-    QvAudioMaster master_;
-    std::unique_ptr<ug_container> root_;
     ug_oscillator2* osc_ = nullptr;
 };
 

@@ -5,15 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "document/registry/ModuleRegistry.h"
-#include "engine/EngineBlock.h"
-#include "engine/QvAudioMaster.h"
 #include "engine/ug_base.h"
-#include "engine/ug_container.h"
+#include "support/UnitRig.h"
 
 namespace bench {
 
@@ -51,36 +47,25 @@ public:
     bool running = false;
 };
 
-/// The engine around the unit under test; sources are added with Feed, other units with Place.
-class UnitRig {
+/// The engine around the unit under test; sources are added with Feed.
+class RoutineRig : public ::UnitRig {
 public:
     /// The unit of the registered type with this name, or of registry entry `typeNumber`.
-    explicit UnitRig(const char* typeName) { Init(held_.registry.FindNumberByName(typeName)); }
-    explicit UnitRig(int typeNumber) { Init(typeNumber); }
-    UnitRig(const UnitRig&) = delete;
-    UnitRig& operator=(const UnitRig&) = delete;
-    ~UnitRig() { root_.reset(); }
+    template <class Type>
+    explicit RoutineRig(Type type) : ::UnitRig(kBlock), unit(&PlaceType(type, 50)) {}
+
     /// A level source on one of the unit's inputs.
     void Feed(const char* plug, float level, bool running, float depth) {
-        auto* source = new BenchLevel;
-        source->level = level;
-        source->running = running;
-        source->depth = depth;
-        Place(source, nextSource_++);
-        ug_base::Connect(source->plug(0), unit->FindPlug(plug));
-    }
-    void Place(ug_base* u, int sortOrder) {
-        u->master = &master_;
-        u->sortOrder = sortOrder;
-        u->CreatePlugs();
-        u->SetupBuffers();
-        root_->AddUnit(root_->LastVoice(), u);
+        auto& source = Add<BenchLevel>(nextSource_++);
+        source.level = level;
+        source.running = running;
+        source.depth = depth;
+        ug_base::Connect(source.plug(0), unit->FindPlug(plug));
     }
     /// Opens everything and runs `samples`; the routine the unit then has is the one timed.
     void Start(int samples) {
-        master_.StartMaster(root_.get());
-        master_.SetRunning(true);
-        master_.Run(samples);
+        ::UnitRig::Start();
+        master.Run(samples);
         routine = unit->processFunction;
     }
 
@@ -96,30 +81,10 @@ public:
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 
-    ug_base* unit = nullptr;
+    ug_base* unit;
     ug_base::ProcessFunction routine = nullptr;
 
 private:
-    /// The process's registry, held for the rig's life: taken before anything else, given
-    /// back after everything.
-    struct HeldRegistry {
-        HeldRegistry() : registry(ModuleRegistry::Acquire()) {}
-        ~HeldRegistry() { ModuleRegistry::Release(); }
-        ModuleRegistry& registry;
-    };
-
-    void Init(int typeNumber) {
-        EngineBlock::SetLength(kBlock);
-        root_ = std::make_unique<ug_container>();
-        root_->master = &master_;
-        root_->IoMod()->sortOrder = 1000;
-        unit = held_.registry.EntryByNumber(typeNumber)->unitFactory();
-        Place(unit, 50);
-    }
-
-    HeldRegistry held_;
-    QvAudioMaster master_;
-    std::unique_ptr<ug_container> root_;
     int nextSource_ = 100;
 };
 

@@ -3,19 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/EngineBlock.h"
+#include "engine/EngineHost.h"
 #include "engine/ug_base.h"
 #include "platform/os/SystemClock.h"
-#include "shell/CQuorvelAppBase.h"
 
-QvAudioMaster::QvAudioMaster(CQuorvelAppBase* application)
-    : EventProcessor(nullptr), application_(application) {
+QvAudioMaster::QvAudioMaster(EngineHost* host, float sampleRate, int blockLength)
+    : EventProcessor(nullptr), context_(host, sampleRate, blockLength) {
     master = this;
 }
 
 int QvAudioMaster::BlockSizeFor(int h) noexcept {
     if (h < 1) {
-        return EngineBlock::kDefaultLength;
+        return EngineContext::kDefaultBlockLength;
     }
     if (h < 96) {
         return h;
@@ -36,10 +35,8 @@ int QvAudioMaster::BlockSizeFor(int h) noexcept {
             break;
         }
     }
-    return std::min(c, EngineBlock::kMaxLength);
+    return std::min(c, EngineContext::kMaxBlockLength);
 }
-
-void QvAudioMaster::SetBlockSize(int hostBlockSize) { EngineBlock::SetLength(BlockSizeFor(hostBlockSize)); }
 
 void QvAudioMaster::StartMaster(ug_base* root) {
     now_ = blockStart_ = subEnd_ = hostStart_ = 0;
@@ -63,7 +60,7 @@ void QvAudioMaster::Run(int sampleFrames) noexcept {
     if (!Running()) {
         return;
     }
-    const auto blockLength = static_cast<std::uint32_t>(EngineBlock::Length());
+    const auto blockLength = static_cast<std::uint32_t>(context_.BlockLength());
     hostStart_ = now_;
     std::uint32_t boundary = blockStart_ + blockLength;
     auto remaining = static_cast<std::uint32_t>(std::max(sampleFrames, 0));
@@ -138,8 +135,8 @@ void QvAudioMaster::DrainMessageRing() noexcept {
             entry.unit->PostEvent(event, true);
         }
     }
-    if (parametersPending_.exchange(false, std::memory_order_acq_rel) && application_) {
-        application_->DeliverHostParameters();
+    if (parametersPending_.exchange(false, std::memory_order_acq_rel) && context_.Host()) {
+        context_.Host()->DeliverHostParameters();
     }
 }
 
@@ -183,7 +180,7 @@ void QvAudioMaster::RequestStop() noexcept {
 
 const VstTimeInfo* QvAudioMaster::GetTimeInfo(int flags) noexcept {
     const VstTimeInfo* host =
-        application_ ? application_->HostTimeInfo(flags | kVstPpqPosValid | kVstBarsValid) : nullptr;
+        context_.Host() ? context_.Host()->HostTimeInfo(flags | kVstPpqPosValid | kVstBarsValid) : nullptr;
     if (!host) {
         return nullptr;
     }
@@ -206,11 +203,11 @@ const VstTimeInfo* QvAudioMaster::GetTimeInfo(int flags) noexcept {
 }
 
 void QvAudioMaster::ReportText(const std::string& text) noexcept {
-    if (!application_) {
+    if (!context_.Host()) {
         return;
     }
     try {
-        application_->QueueMessage(text);
+        context_.Host()->QueueMessage(text);
     } catch (...) {
         // Out of memory: the message is lost, the audio goes on.
     }

@@ -3,9 +3,8 @@
 // Public API
 //   class QvAudioMaster : public EventProcessor
 //       static constexpr int kRingSize = 8;
-//       explicit QvAudioMaster(CQuorvelAppBase* application = nullptr);
+//       explicit QvAudioMaster(EngineHost* host = nullptr, float sampleRate = 44100, int blockLength = 96);
 //       static int BlockSizeFor(int hostBlockSize) noexcept;   // B for a host block size
-//       static void SetBlockSize(int hostBlockSize);           // sets the process-wide B
 //       void StartMaster(ug_base* root);                       // GUI thread, before running
 //       void SetRunning(bool running) noexcept; bool Running() const noexcept;
 //       void Run(int sampleFrames) noexcept;                   // audio thread
@@ -18,7 +17,7 @@
 //       std::uint32_t Now() const noexcept; BlockStart() const noexcept; SubEnd() const noexcept;
 //       ug_base* RunList() const noexcept; ug_base* Current() const noexcept;
 //       UEventPool& EventPool() noexcept;
-//       CQuorvelAppBase* Application() const noexcept;
+//       const EngineContext& Context() const noexcept;
 //       std::uint64_t DroppedNotifications() const noexcept;
 //       const VstTimeInfo* GetTimeInfo(int flags) noexcept;     // audio thread; null: none
 
@@ -26,11 +25,12 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/EngineContext.h"
 #include "engine/EventProcessor.h"
 #include "engine/UEventPool.h"
 #include "platform/vst2/Vst2.h"
 
-class CQuorvelAppBase;
+class EngineHost;
 class ug_base;
 class ug_vst_in;
 class ug_vst_out;
@@ -44,12 +44,14 @@ class QvAudioMaster : public EventProcessor {
 public:
     static constexpr int kRingSize = 8;
 
-    explicit QvAudioMaster(CQuorvelAppBase* application = nullptr);
+    /// An engine for `host` (null: none) at this rate and engine block length; throws
+    /// std::out_of_range for values no engine can run at.
+    explicit QvAudioMaster(EngineHost* host = nullptr, float sampleRate = EngineContext::kDefaultSampleRate,
+                           int blockLength = EngineContext::kDefaultBlockLength);
 
     /// The engine block length for a host block size: a divisor of the host block near 96
     /// samples, so sub-blocks line up with host blocks.
     static int BlockSizeFor(int hostBlockSize) noexcept;
-    static void SetBlockSize(int hostBlockSize);
 
     /// Resets the clocks and the run list and opens the root unit, which opens every unit.
     void StartMaster(ug_base* root);
@@ -85,8 +87,8 @@ public:
     ug_base* RunList() const noexcept { return runList_; }
     ug_base* Current() const noexcept { return current_; }
     UEventPool& EventPool() noexcept { return pool_; }
-    /// The application the engine belongs to; null for an engine built without one.
-    CQuorvelAppBase* Application() const noexcept { return application_; }
+    /// The rate, block length and host of this engine.
+    const EngineContext& Context() const noexcept { return context_; }
     /// Notifications dropped because the ring stayed full (for diagnostics).
     std::uint64_t DroppedNotifications() const noexcept {
         return droppedNotifications_.load(std::memory_order_relaxed);
@@ -123,7 +125,7 @@ private:
     std::atomic<bool> running_{false};
     ug_base* runList_ = nullptr;
     ug_base* current_ = nullptr;
-    CQuorvelAppBase* application_;
+    EngineContext context_;
     UEventPool pool_;
     VstTimeInfo timeInfo_{};
     std::atomic<std::uint64_t> droppedNotifications_{0};

@@ -42,11 +42,12 @@ void MarkFeedback(const QvException& loop) {
 
 } // namespace
 
-QvEngine::QvEngine(CContainer& root, CQuorvelAppBase* application)
-    : root_(root), master_(std::make_unique<QvAudioMaster>(application)) {}
+QvEngine::QvEngine(CContainer& root, EngineHost* host, float sampleRate, int blockLength)
+    : root_(root), master_(std::make_unique<QvAudioMaster>(host, sampleRate, blockLength)) {}
 
-std::unique_ptr<QvEngine> QvEngine::BuildEngine(CContainer& root, CQuorvelAppBase* application) {
-    std::unique_ptr<QvEngine> engine(new QvEngine(root, application));
+std::unique_ptr<QvEngine> QvEngine::BuildEngine(CContainer& root, EngineHost* host, float sampleRate,
+                                                int blockLength) {
+    std::unique_ptr<QvEngine> engine(new QvEngine(root, host, sampleRate, blockLength));
     EngineBuilder builder(*engine->master_);
     engine->rootUnit_ = builder.CreateRoot(root);
     if (!engine->rootUnit_) {

@@ -1,5 +1,7 @@
 #include "engine/UParameter.h"
 
+#include "engine/ug_base.h"
+
 UParameter::UParameter(ug_base* owner, UPlug* input, const std::string& valueText)
     : UPlug(owner, DR_OUT, input->dataType, 0), input(input) {
     switch (dataType) {
@@ -19,7 +21,7 @@ UParameter::UParameter(ug_base* owner, UPlug* input, const std::string& valueTex
         variable = &floatValue_;
         break;
     case DT_AUDIO:
-        block_ = std::make_unique<USampBlock>();
+        block_ = std::make_unique<USampBlock>(owner->BlockLength());
         variable = block_.get();
         break;
     default:

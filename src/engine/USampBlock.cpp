@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <new>
 
-#include "engine/EngineBlock.h"
+#include "engine/EngineContext.h"
 
-USampBlock::USampBlock()
-    : length_(EngineBlock::Length()),
+USampBlock::USampBlock(int length)
+    : length_(length),
       buffer_(static_cast<float*>(::operator new(
           sizeof(float) * static_cast<std::size_t>(length_ + kSpareSamples),
           std::align_val_t{kAlignment}))) {
@@ -18,6 +18,6 @@ USampBlock::~USampBlock() {
 }
 
 const float* USampBlock::Silence() noexcept {
-    alignas(kAlignment) static const float zeros[EngineBlock::kMaxLength + kSpareSamples] = {};
+    alignas(kAlignment) static const float zeros[EngineContext::kMaxBlockLength + kSpareSamples] = {};
     return zeros;
 }

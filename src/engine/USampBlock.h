@@ -4,7 +4,7 @@
 //   class USampBlock
 //       static constexpr int kSpareSamples = 8;
 //       static constexpr std::size_t kAlignment = 16;
-//       USampBlock();                       // EngineBlock::Length() + 8 floats, zeroed, aligned
+//       explicit USampBlock(int length);    // length + 8 floats, zeroed, aligned
 //       virtual ~USampBlock();
 //       float* Buffer() const noexcept;
 //       int Length() const noexcept;        // the block length it was made with (without spares)
@@ -22,7 +22,8 @@ public:
     static constexpr int kSpareSamples = 8;
     static constexpr std::size_t kAlignment = 16;
 
-    USampBlock();
+    /// A block of `length` samples (the engine block length), 1 ... EngineContext::kMaxBlockLength.
+    explicit USampBlock(int length);
     USampBlock(const USampBlock&) = delete;
     USampBlock& operator=(const USampBlock&) = delete;
     virtual ~USampBlock();

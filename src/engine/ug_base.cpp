@@ -8,7 +8,8 @@
 
 #include "document/model/CUG.h"
 #include "engine/CUGLookupList.h"
-#include "engine/EngineBlock.h"
+#include "document/model/Refreshable.h"
+#include "engine/EngineHost.h"
 #include "engine/EngineBuilder.h"
 #include "engine/QvAudioMaster.h"
 #include "engine/SplitAtEvents.h"
@@ -16,7 +17,6 @@
 #include "engine/midi_input.h"
 #include "engine/ug_container.h"
 #include "platform/os/MessageSink.h"
-#include "shell/CQuorvelAppBase.h"
 
 ug_base::ug_base() : EventProcessor(nullptr), processFunction(&ug_base::DoNothing) {}
 
@@ -244,7 +244,7 @@ void ug_base::SetupBuffers() {
             continue;
         }
         if (p->direction == DR_OUT) {
-            p->variable = outputBlocks_.emplace_back(std::make_unique<USampBlock>()).get();
+            p->variable = outputBlocks_.emplace_back(std::make_unique<USampBlock>(BlockLength())).get();
         } else if (p->direction == DR_IN) {
             p->variable = &inputBlockSlots_[static_cast<std::size_t>(slot++)];
         }
@@ -339,7 +339,13 @@ void ug_base::SleepIfIdle(int, int) noexcept {
     }
 }
 
-void ug_base::ResetStaticCountdown() noexcept { staticCountdown = EngineBlock::Length(); }
+void ug_base::ResetStaticCountdown() noexcept { staticCountdown = BlockLength(); }
+
+const EngineContext& ug_base::Context() const noexcept { return master->Context(); }
+
+float ug_base::SampleRate() const noexcept { return master->Context().SampleRate(); }
+
+int ug_base::BlockLength() const noexcept { return master->Context().BlockLength(); }
 
 std::string ug_base::GetName() const {
     if (documentModule) {
@@ -366,9 +372,9 @@ void ug_base::Report(const std::string& text) noexcept {
 }
 
 void ug_base::QueueDocumentRefresh() noexcept {
-    CQuorvelAppBase* application = master ? master->Application() : nullptr;
-    if (auto* document = dynamic_cast<Refreshable*>(documentModule); document && application) {
-        application->refreshQueue.Queue(document);
+    EngineHost* host = master ? master->Context().Host() : nullptr;
+    if (auto* document = dynamic_cast<Refreshable*>(documentModule); document && host) {
+        host->QueueRefresh(*document);
     }
 }
 

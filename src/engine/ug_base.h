@@ -27,6 +27,7 @@
 //       void PostProgramChange(std::uint32_t time, int program) noexcept;
 //       template <class Unit> void PostRunFunction(std::uint32_t time, void (Unit::*f)()) noexcept;
 //       void DropStateChanges(const connector* c) noexcept;
+//       const EngineContext& Context() const noexcept; float SampleRate(); int BlockLength();
 //       int BufferPosition() const noexcept;     // the clock as a position in the buffers
 //       void QueueDocumentRefresh() noexcept;    // audio thread
 
@@ -45,6 +46,7 @@
 
 class CUG;
 class CUGLookupList;
+class EngineContext;
 class connector;
 class midi_input;
 class ug_container;
@@ -142,6 +144,12 @@ public:
         PostCall(time, UMemberCall(static_cast<Unit*>(this), function));
     }
     void DropStateChanges(const connector* c) noexcept;
+
+    /// The rate, block length and host of the unit's engine.
+    const EngineContext& Context() const noexcept;
+    float SampleRate() const noexcept;
+    /// The engine block length: the length of every sample buffer of the unit.
+    int BlockLength() const noexcept;
 
     /// The clock as a position in the sample buffers of the current engine block.
     int BufferPosition() const noexcept;

@@ -1,6 +1,5 @@
 #include "engine/ug_voice_monitor.h"
 
-#include "engine/EngineBlock.h"
 #include "engine/VoiceList.h"
 #include "engine/ug_container.h"
 #include "engine/ug_notesource.h"
@@ -14,7 +13,7 @@ void ug_voice_monitor::Open() {
 }
 
 void ug_voice_monitor::Recount() noexcept {
-    countdown_ = EngineBlock::Length();
+    countdown_ = BlockLength();
     active_ = 0;
     BaseInputArray* inputs = plug(1)->InputArray();
     for (int i = 0; inputs && i < inputs->Count(); ++i) {

@@ -3,12 +3,8 @@
 #include "engine/QvEngine.h"
 #include "platform/os/MessageSink.h"
 
-std::atomic<float> CQuorvelAppBase::globalSampleRate{44100.0f};
-
 CQuorvelAppBase::CQuorvelAppBase() = default;
 CQuorvelAppBase::~CQuorvelAppBase() = default;
-
-void CQuorvelAppBase::SetSampleRate(float rate) { globalSampleRate.store(rate, std::memory_order_relaxed); }
 
 void CQuorvelAppBase::QueueMessage(const std::string& text) {
     std::lock_guard lock(messageMutex_);

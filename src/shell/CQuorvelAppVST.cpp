@@ -133,8 +133,7 @@ void CQuorvelAppVST::StartEngine(CContainer* root, int blockSize) {
     StopEngine();
     engineRoot = root;
     if (root == nullptr) return;
-    QvAudioMaster::SetBlockSize(blockSize);
-    engine = QvEngine::BuildEngine(*root, this);
+    engine = QvEngine::BuildEngine(*root, this, SampleRate(), QvAudioMaster::BlockSizeFor(blockSize));
     if (engine) engine->Start();
 }
 

@@ -8,12 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "document/registry/ModuleRegistry.h"
-#include "engine/EngineBlock.h"
-#include "engine/QvAudioMaster.h"
 #include "engine/ug_base.h"
-#include "engine/ug_container.h"
-#include "shell/CQuorvelAppBase.h"
+#include "support/UnitRig.h"
 
 /// An audio source whose output the test sets: a static level, or a running one (the level
 /// plus the sample's time, so every sample differs and shows where it came from).
@@ -91,56 +87,13 @@ public:
     std::vector<float> samples;
 };
 
-/// The application side of an engine: its message queue, and the host's time information.
-struct TestApp : CQuorvelAppBase {
-    bool StartUp() override { return true; }
-    CQuorvelDocBase* Document() override { return nullptr; }
-    const VstTimeInfo* HostTimeInfo(int) noexcept override { return hostTime; }
-    const VstTimeInfo* hostTime = nullptr;
-};
-
-/// A master with a root container holding the units a test adds, with the process-wide
-/// registry held (adders are made through it) and the block length chosen by the test.
-class EngineFixture : public ::testing::Test {
+/// A test around units placed by hand in a running engine, at the block length chosen by the
+/// test.
+class EngineFixture : public ::testing::Test, public UnitRig {
 protected:
-    explicit EngineFixture(int blockLength = 32) {
-        ModuleRegistry::Acquire();
-        EngineBlock::SetLength(blockLength);
-        root = std::make_unique<ug_container>();
-        root->master = &master;
-        root->IoMod()->sortOrder = 1000; // value sources run before everything they feed
-    }
-    ~EngineFixture() override {
-        root.reset();
-        EngineBlock::SetLength(EngineBlock::kDefaultLength);
-        ModuleRegistry::Release();
-    }
+    explicit EngineFixture(int blockLength = 32, float sampleRate = EngineContext::kDefaultSampleRate)
+        : UnitRig(blockLength, sampleRate) {}
 
-    template <class Unit>
-    Unit& Add(int sortOrder) {
-        auto* unit = new Unit;
-        unit->master = &master;
-        unit->sortOrder = sortOrder;
-        unit->CreatePlugs();
-        unit->SetupBuffers();
-        root->AddUnit(root->LastVoice(), unit);
-        return *unit;
-    }
-    void Start() {
-        master.StartMaster(root.get());
-        master.SetRunning(true);
-    }
-    /// Whether the unit is on the master's run list.
-    bool Listed(const ug_base& unit) const {
-        for (ug_base* u = master.RunList(); u; u = u->next) {
-            if (u == &unit) return true;
-        }
-        return false;
-    }
     /// The unit that receives an input's connections now (an adder in front of it, or itself).
     static ug_base* Receiver(UPlug* input) { return input->LastProxy()->owner; }
-
-    TestApp app;
-    QvAudioMaster master{&app};
-    std::unique_ptr<ug_container> root;
 };

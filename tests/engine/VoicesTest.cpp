@@ -115,7 +115,7 @@ protected:
     }
     Voice& VoiceAt(int index) { return *root->voices.at(static_cast<std::size_t>(index)); }
     void Run(int blocks = 1) {
-        for (int i = 0; i < blocks; ++i) master.Run(EngineBlock::Length());
+        for (int i = 0; i < blocks; ++i) master.Run(BlockLength());
     }
     /// Note on at a position of the next block, which then runs.
     void NoteOn(int note, int position = 0) { Play(0x90, note, 100, position); }
@@ -232,7 +232,7 @@ TEST_F(Voices, RegisteredParameterZeroSetsTheChannelsBendRange) {
 
 TEST_F(Voices, ANoteStartsAtItsExactSampleInTheBlock) {
     Build();
-    for (int position = 0; position < EngineBlock::Length(); position += 7) {
+    for (int position = 0; position < BlockLength(); position += 7) {
         SCOPED_TRACE(position);
         voiceLog.clear();
         const std::uint32_t blockStart = master.Now();
@@ -242,7 +242,7 @@ TEST_F(Voices, ANoteStartsAtItsExactSampleInTheBlock) {
         const int voice = voiceLog.back().voice;
         NoteOff(60 + position % 12, position);
         EXPECT_EQ(voiceLog.back().voice, voice);
-        EXPECT_EQ(voiceLog.back().time, blockStart + EngineBlock::Length() + static_cast<std::uint32_t>(position));
+        EXPECT_EQ(voiceLog.back().time, blockStart + BlockLength() + static_cast<std::uint32_t>(position));
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(Voices, ASilentReleasedVoiceIsSuspendedAndWakesWithItsNextNote) {
     }
     ASSERT_NE(suspendedAt, 0u);
     EXPECT_GT(suspendedAt, releasedAt + 30);
-    EXPECT_LE(suspendedAt, releasedAt + 3 * static_cast<std::uint32_t>(EngineBlock::Length()));
+    EXPECT_LE(suspendedAt, releasedAt + 3 * static_cast<std::uint32_t>(BlockLength()));
     EXPECT_FALSE(Listed(*voiced));
     EXPECT_EQ(VoiceAt(0).noteOffTime, 0u);
     // A suspended voice is the first choice for a new note; it resumes and plays.
@@ -336,7 +336,7 @@ TEST_F(EngineFixture, EachDrumGetsAVoiceOfTheUnitsOnlyItFeeds) {
         })) << "each drum's voice is watched, so it sleeps when silent";
     }
     Start();
-    master.Run(EngineBlock::Length() * 4);
+    master.Run(BlockLength() * 4);
     EXPECT_TRUE(root->voices[2]->suspended);
     EXPECT_EQ(root->NoteOn(master.Now(), 9, 2, 100, 2), 2);
     EXPECT_FALSE(root->voices[2]->suspended);

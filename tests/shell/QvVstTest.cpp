@@ -31,6 +31,8 @@ public:
         return effect->dispatcher(effect, opcode, index, value, ptr, opt);
     }
     VstIntPtr CanDo(const char* text) { return Dispatch(effCanDo, 0, 0, const_cast<char*>(text)); }
+    /// The rate the instance's engines are built for.
+    float EngineRate() const { return static_cast<QvVst*>(static_cast<AudioEffect*>(effect->object))->app.SampleRate(); }
 
     AEffect* effect;
 };
@@ -196,14 +198,14 @@ TEST(QvVst, SampleRateChangesRebuildOnlyWhileResumedAndOnlyWhenTheRateDiffers) {
 
     plugin.Dispatch(effMainsChanged, 0, 1);
     EXPECT_EQ(host.Count(audioMasterNeedIdle), afterConstruction + 1);
-    EXPECT_EQ(CQuorvelAppBase::GlobalSampleRate(), 48000.0f);
+    EXPECT_EQ(plugin.EngineRate(), 48000.0f);
 
     plugin.Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);  // same rate: nothing
     EXPECT_EQ(host.Count(audioMasterNeedIdle), afterConstruction + 1);
 
     plugin.Dispatch(effSetSampleRate, 0, 0, nullptr, 96000.0f);  // resumed: suspend and resume
     EXPECT_EQ(host.Count(audioMasterNeedIdle), afterConstruction + 2);
-    EXPECT_EQ(CQuorvelAppBase::GlobalSampleRate(), 96000.0f);
+    EXPECT_EQ(plugin.EngineRate(), 96000.0f);
 }
 
 TEST(QvVst, RatesNoAudioRunsAtLeaveTheRateInUse) {
@@ -216,11 +218,11 @@ TEST(QvVst, RatesNoAudioRunsAtLeaveTheRateInUse) {
     for (const float rate : {0.0f, -44100.0f, 0.5f, 999.0f, 1e12f, std::numeric_limits<float>::quiet_NaN(),
                              std::numeric_limits<float>::infinity()}) {
         plugin.Dispatch(effSetSampleRate, 0, 0, nullptr, rate);
-        EXPECT_EQ(CQuorvelAppBase::GlobalSampleRate(), 48000.0f) << rate;
+        EXPECT_EQ(plugin.EngineRate(), 48000.0f) << rate;
     }
     EXPECT_EQ(host.Count(audioMasterNeedIdle), rebuilds);
     plugin.Dispatch(effSetSampleRate, 0, 0, nullptr, 8000.0f);
-    EXPECT_EQ(CQuorvelAppBase::GlobalSampleRate(), 8000.0f);
+    EXPECT_EQ(plugin.EngineRate(), 8000.0f);
 }
 
 TEST(QvVst, ResumeAsksForMidiOnlyWhenThePatchHasAMidiInput) {

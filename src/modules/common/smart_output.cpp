@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/EngineBlock.h"
 #include "engine/QvAudioMaster.h"
 #include "engine/UPlug.h"
 #include "engine/ug_base.h"
@@ -30,7 +29,7 @@ void smart_output::SetValue(std::uint32_t time, float newValue, int length) noex
         StartRamp(from, length);
         plug_->TransmitState(time, ST_RUN);
     }
-    countdown_ = EngineBlock::Length();
+    countdown_ = plug_->owner->BlockLength();
 }
 
 void smart_output::StartRamp(double from, int length) noexcept {
@@ -73,7 +72,7 @@ bool smart_output::Fill(int offset, int count) noexcept {
         const std::uint32_t lastSampleTime = plug_->owner->master->BlockStart() +
                                              static_cast<std::uint32_t>(offset + computed);
         plug_->TransmitState(lastSampleTime, ST_STOP);
-        countdown_ = EngineBlock::Length();
+        countdown_ = plug_->owner->BlockLength();
         return false;
     }
     if (countdown_ > 0) {
@@ -85,6 +84,6 @@ bool smart_output::Fill(int offset, int count) noexcept {
 
 void smart_output::Resume() noexcept {
     if (countdown_ > 0) {
-        countdown_ = EngineBlock::Length();
+        countdown_ = plug_->owner->BlockLength();
     }
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "shell/CQuorvelAppBase.h"
 
 void ug_slider::ListInterface(InterfaceObjectArray& list) {
     ug_control::ListInterface(list);
@@ -26,7 +25,7 @@ void ug_slider::Open() {
 
 int ug_slider::TransitionLength() const noexcept {
     if (appearance_ >= 4 && appearance_ <= 6) return 4;
-    return static_cast<int>(CQuorvelAppBase::GlobalSampleRate()) / 32;
+    return static_cast<int>(SampleRate()) / 32;
 }
 
 void ug_slider::MoveTo(float value, int length) noexcept {

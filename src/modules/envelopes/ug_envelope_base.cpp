@@ -10,7 +10,6 @@
 #include "engine/connector.h"
 #include "engine/ug_container.h"
 #include "engine/ug_notesource.h"
-#include "shell/CQuorvelAppBase.h"
 
 float ug_envelope_base::RateLaw(float rate, float sampleRate) noexcept {
     const float step = 1.0f / (std::exp2((rate * 12000.0f - 8000.0f) / 1200.0f) * sampleRate);
@@ -24,7 +23,7 @@ void ug_envelope_base::Open() {
     gatePlug_ = FindPlug("Gate");
     overallPlug_ = FindPlug("Overall Level");
     outPlug_ = FindPlug("Signal Out");
-    sampleRate_ = CQuorvelAppBase::GlobalSampleRate();
+    sampleRate_ = SampleRate();
     FollowNoteSource();
     ResetStaticCountdown();
     increment_ = 0.0f;

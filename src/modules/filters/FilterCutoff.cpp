@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "modules/tables/LookupTableRegistry.h"
+#include "engine/LookupTableRegistry.h"
 
 double FilterCutoff::Hertz(float pitch, short scale) noexcept {
     if (scale == kKiloHertz) {
@@ -18,7 +18,7 @@ double FilterCutoff::EntryHertz(int entry) noexcept {
 }
 
 const ULookup& FilterCutoff::Obtain(const ug_base& unit, const char* name, bool perRate, EntryValue value) {
-    const int rate = LookupTableRegistry::SampleRateKey();
+    const int rate = SampleRateKey(unit);
     ULookup* table = GetSharedLookup(unit, name, perRate ? rate : -1);
     if (!table->Filled()) {
         table->SetSize(kEntries);

@@ -4,7 +4,6 @@
 
 #include "engine/connector.h"
 #include "modules/mixing/SampleSpan.h"
-#include "shell/CQuorvelAppBase.h"
 
 void ug_filter_base::ListSignalAndPitch(InterfaceObjectArray& list, const char* pitchHint) {
     list.Add(signal_, "Signal", DR_IN, "0", "", IO_NOT_POLYPHONIC);
@@ -28,7 +27,7 @@ void ug_filter_base::ListFourPolePlugs(InterfaceObjectArray& list, float*& out, 
 }
 
 void ug_filter_base::Open() {
-    const float sampleRate = CQuorvelAppBase::GlobalSampleRate();
+    const float sampleRate = SampleRate();
     rate_ = sampleRate >= 1.0f ? sampleRate : 1.0f;
     ug_base::Open();
     UpdateCoefficients();

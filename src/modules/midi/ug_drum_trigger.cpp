@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/EngineBlock.h"
 #include "engine/SampleTime.h"
 #include "engine/ug_container.h"
-#include "shell/CQuorvelAppBase.h"
 
 namespace {
 
@@ -97,7 +95,7 @@ void ug_drum_trigger::Open() {
     }
     hiHatDecayOut_ = plug(kHiHatDecay)->GetSamplePtr();
     // Whole samples per second, and the milliseconds split so the product cannot overflow.
-    const auto rate = static_cast<std::uint32_t>(CQuorvelAppBase::GlobalSampleRate());
+    const auto rate = static_cast<std::uint32_t>(SampleRate());
     minimumTrigger_ = rate * (kMinimumTriggerMs / 1000) + rate * (kMinimumTriggerMs % 1000) / 1000;
 }
 
@@ -164,7 +162,7 @@ void ug_drum_trigger::HandleMidi(std::uint32_t time, std::uint32_t message) noex
         const float decay = plug(decayPlug)->GetValue();
         if (decay != hiHatDecay_) {
             hiHatDecay_ = decay;
-            hiHatDecayCountdown_ = EngineBlock::Length();
+            hiHatDecayCountdown_ = BlockLength();
             decayChanged = true;
             SetProcess(&ug_drum_trigger::CallGenerate);
         }
@@ -224,7 +222,7 @@ void ug_drum_trigger::SetTrigger(int s, float value) noexcept {
     Slot& slot = slots_[static_cast<std::size_t>(s)];
     SetProcess(&ug_drum_trigger::CallGenerate);
     slot.triggerValue = value;
-    slot.fillCountdown = EngineBlock::Length();
+    slot.fillCountdown = BlockLength();
     plug(kLayout[s].triggerPlug)->TransmitState(clock, ST_ONE_OFF);
 }
 

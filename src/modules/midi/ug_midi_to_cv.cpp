@@ -7,7 +7,6 @@
 
 #include "engine/VoiceList.h"
 #include "engine/ug_container.h"
-#include "shell/CQuorvelAppBase.h"
 
 namespace {
 
@@ -96,9 +95,9 @@ void ug_midi_to_cv::Open() {
     aftertouch_.Bind(plug(kAftertouch), smart_output::MODE_LINEAR, 4);
 }
 
-float ug_midi_to_cv::GlideSamples(float portamento) noexcept {
+float ug_midi_to_cv::GlideSamples(float portamento) const noexcept {
     const float cents = (10.0f * portamento - 2.0f) * 12000.0f * 0.1f - 8000.0f;
-    return std::exp2(cents / 1200.0f) * CQuorvelAppBase::GlobalSampleRate();
+    return std::exp2(cents / 1200.0f) * SampleRate();
 }
 
 void ug_midi_to_cv::HandleEvent(ug_event* event) noexcept {
@@ -193,7 +192,7 @@ void ug_midi_to_cv::OnPitchBend(float value) noexcept {
     const bool wasGliding = bend_.Active();
     // The bend slides over 1/60 s, so a coarse bender does not step audibly.
     bend_.MoveTo(static_cast<float>(bendRange) * value / 120.0f,
-                 CQuorvelAppBase::GlobalSampleRate() / 60.0f);
+                 SampleRate() / 60.0f);
     if (bend_.Active() != wasGliding) {
         SendPitchState();
     }

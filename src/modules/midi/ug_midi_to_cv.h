@@ -4,7 +4,7 @@
 //   class ug_midi_to_cv : public ug_notesource     // "Midi to CV": after "MIDI In", "Channel":
 //       2 "Bend Range", 3 "Gate", 4 "Pitch", 5 "Velocity", 6 "Aftertouch", 7 "Mono Mode",
 //       8 "Retrigger", 9 "Portamento Time"
-//       static float GlideSamples(float portamento) noexcept;   // glide time in samples
+//       float GlideSamples(float portamento) const noexcept;   // glide time in samples
 //       (overrides) Create, ListInterface, Open, HandleEvent, HandleMidi, VoiceNoteOn,
 //       VoiceNoteOff, VoiceRetriggerOff, OnPitchBend, OnAftertouch, Generate
 //       short bendRange; int heldNote;
@@ -36,7 +36,7 @@ public:
 
     /// The glide time set by a "Portamento Time" value (1.0 = 10 V), in samples:
     /// 2^(volts - 8.667) seconds, so 0 V is about 2.5 ms and 10 V about 2.5 s.
-    static float GlideSamples(float portamento) noexcept;
+    float GlideSamples(float portamento) const noexcept;
 
     short bendRange = 12;
     int heldNote = -1;

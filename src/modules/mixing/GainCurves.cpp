@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "modules/tables/LookupTableRegistry.h"
+#include "engine/LookupTableRegistry.h"
 
 const char* GainCurves::Name(Curve curve) noexcept {
     switch (curve) {

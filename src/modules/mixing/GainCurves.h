@@ -12,7 +12,7 @@
 //       template <double (*Exact)(double) noexcept>
 //       static float Tabulated(const ULookup& table, float volume) noexcept;  // table up to 10 V
 
-#include "modules/tables/LookupTable.h"
+#include "engine/LookupTable.h"
 
 class ug_base;
 

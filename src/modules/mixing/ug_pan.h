@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "engine/ug_base.h"
-#include "modules/tables/LookupTable.h"
+#include "engine/LookupTable.h"
 
 /// The panner: places a signal between two outputs by a fade law and sets its volume on the
 /// decibel law. The cross-fader is the same placement run the other way (two inputs, one

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "shell/CQuorvelAppBase.h"
 
 namespace {
 constexpr float kTwoPi = 6.2831855f;
@@ -15,7 +14,7 @@ void ug_test_tone::ListInterface(InterfaceObjectArray& list) {
 void ug_test_tone::Open() {
     ug_base::Open();
     phase_ = 0.0f;
-    increment_ = 1000.0f * kTwoPi / CQuorvelAppBase::GlobalSampleRate();
+    increment_ = 1000.0f * kTwoPi / SampleRate();
     SetProcess(&ug_test_tone::ProcessRunning);
     plug(0)->TransmitState(clock, ST_RUN);
 }

@@ -1,6 +1,7 @@
 #include "modules/oscillator/OscillatorWavetables.h"
 
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 namespace {
@@ -42,9 +43,13 @@ HarmonicSeries SeriesFor(int type) {
 } // namespace
 
 void OscillatorWavetables::Prepare() {
-    if (!sine_.empty()) {
-        return;
-    }
+    // Engines of several plug-in instances may open their first oscillators at once, each on
+    // its own thread; the sets are built exactly once and only read after that.
+    static std::once_flag built;
+    std::call_once(built, BuildAll);
+}
+
+void OscillatorWavetables::BuildAll() {
     Build(sine_, kSine, true);
     Build(smoothSaw_, kSaw, true);
     Build(plainSaw_, kSaw, false);

@@ -26,7 +26,8 @@ public:
     enum Type { kSine = 0, kSaw = 2, kTriangle = 5 };
     static constexpr int kEntries = 514;
 
-    /// Builds the sine, saw and triangle sets and the silent table unless they exist.
+    /// Builds the sine, saw and triangle sets and the silent table unless they exist (any
+    /// thread).
     static void Prepare();
 
     static const Set& SineSet() noexcept { return sine_; }
@@ -40,6 +41,8 @@ public:
     static void Build(Set& set, int type, bool smoothing);
 
 private:
+    static void BuildAll();
+
     static inline Set sine_;
     static inline Set smoothSaw_;
     static inline Set plainSaw_;

@@ -6,7 +6,6 @@
 #include "engine/connector.h"
 #include "modules/oscillator/SharedNoise.h"
 #include "modules/tables/OscPitchLookup.h"
-#include "shell/CQuorvelAppBase.h"
 
 namespace {
 
@@ -111,7 +110,7 @@ void ug_oscillator2::ListInterface(InterfaceObjectArray& list) {
 
 void ug_oscillator2::Open() {
     pitchTable_ = OscPitchLookup::Obtain(*this).Data();
-    const float rate = CQuorvelAppBase::GlobalSampleRate();
+    const float rate = SampleRate();
     incrementPerHertz_ = 4294967296.0f / rate;
     nyquist_ = rate * 0.5f;
     SharedNoise::SeedFromClockOnce();

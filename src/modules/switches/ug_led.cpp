@@ -1,7 +1,6 @@
 #include "modules/switches/ug_led.h"
 
 #include "engine/QvAudioMaster.h"
-#include "shell/CQuorvelAppBase.h"
 
 namespace {
 constexpr float kLit = 100.0f;
@@ -17,7 +16,7 @@ void ug_led::ListInterface(InterfaceObjectArray& list) {
 void ug_led::Open() {
     ug_base::Open();
     // A rate no host would give (or none at all) still gives a period that moves on.
-    const float rate = CQuorvelAppBase::GlobalSampleRate();
+    const float rate = SampleRate();
     period_ = rate >= 6.0f && rate < 1e9f ? static_cast<std::uint32_t>(rate) / 6 : 1;
     shown_ = -1.0f; // so that the first period's end always updates the display
     published_.store(shown_, std::memory_order_release);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/EngineBlock.h"
 #include "engine/connector.h"
 
 void ug_switch::ListInterface(InterfaceObjectArray& list) {
@@ -53,7 +52,7 @@ void ug_switch::Select(std::uint32_t time) noexcept {
     }
     if (selected_ >= 0) {
         Output& old = outputs_[static_cast<std::size_t>(selected_)];
-        old.clearing = EngineBlock::Length();
+        old.clearing = BlockLength();
         ++clearingCount_;
         old.plug->TransmitState(time, ST_ONE_OFF);
     }

@@ -1,8 +1,8 @@
 #include "modules/switches/ug_system_command.h"
 
+#include "engine/EngineHost.h"
 #include "engine/QvAudioMaster.h"
 #include "engine/connector.h"
-#include "shell/CQuorvelAppBase.h"
 
 void ug_system_command::ListInterface(InterfaceObjectArray& list) {
     list.Add(trigger_, "Trigger in", DR_IN, "0", "", IO_POLYPHONIC_INPUT,
@@ -12,8 +12,8 @@ void ug_system_command::ListInterface(InterfaceObjectArray& list) {
 
 void ug_system_command::Open() {
     ug_base::Open();
-    const CQuorvelAppBase* application = master ? master->Application() : nullptr;
-    runner_.Start(application ? application->ModuleDirectory() : std::string());
+    const EngineHost* host = master ? master->Context().Host() : nullptr;
+    runner_.Start(host ? host->PatchFolder() : std::string());
     level_ = LogicInput();
     commandChanged_ = true; // the text the unit was built with
     triggered_ = false;

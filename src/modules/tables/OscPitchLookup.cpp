@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "modules/tables/LookupTableRegistry.h"
+#include "engine/LookupTableRegistry.h"
 
 const ULookup_Integer& OscPitchLookup::Obtain(const ug_base& unit) {
-    const int rate = LookupTableRegistry::SampleRateKey();
+    const int rate = SampleRateKey(unit);
     ULookup_Integer* table = GetSharedIntegerLookup(unit, "osc pitch lookup", rate);
     if (!table->Filled()) {
         Fill(*table, rate);

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "modules/tables/LookupTable.h"
+#include "engine/LookupTable.h"
 
 class ug_base;
 

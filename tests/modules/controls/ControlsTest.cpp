@@ -100,7 +100,7 @@ TEST_F(PanelControls, AControlFiledAgainAnswersItsNewControllerOnly) {
 }
 
 TEST_F(PanelControls, ASliderRampsOverAThirtySecondOfASecondAndAButtonSteps) {
-    const int rate = static_cast<int>(CQuorvelAppBase::GlobalSampleRate());
+    const int rate = static_cast<int>(master.Context().SampleRate());
     auto& knob = AddSlider(-1, 0, 3);
     auto& button = AddSlider(-1, 0, 4);
     Start();

@@ -58,24 +58,11 @@ public:
 
 /// The envelope under test in an engine of its own, with its sources; `RunUntil` renders and
 /// answers its output.
-class EnvelopeRig {
+class EnvelopeRig : public UnitRig {
 public:
     static constexpr int kBlock = 30; // stretches end at every position of a quad
 
-    EnvelopeRig() {
-        ModuleRegistry::Acquire();
-        EngineBlock::SetLength(kBlock);
-        root_ = std::make_unique<ug_container>();
-        root_->master = &master;
-        root_->IoMod()->sortOrder = 1000;
-    }
-    ~EnvelopeRig() {
-        root_.reset();
-        EngineBlock::SetLength(EngineBlock::kDefaultLength);
-        ModuleRegistry::Release();
-    }
-    EnvelopeRig(const EnvelopeRig&) = delete;
-    EnvelopeRig& operator=(const EnvelopeRig&) = delete;
+    EnvelopeRig() : UnitRig(kBlock) {}
 
     /// Places the envelope, feeds the named inputs from held levels (volts; running when the
     /// name is in `running`) and gives every other input its value in `settings`, else its
@@ -113,38 +100,19 @@ public:
     /// Renders until `samples` have been rendered in all and answers the whole output.
     const std::vector<float>& RunUntil(std::size_t samples) {
         if (!started_) {
-            master.StartMaster(root_.get());
-            master.SetRunning(true);
+            Start();
             started_ = true;
         }
         master.Run(static_cast<int>(samples - sink->samples.size()));
         return sink->samples;
     }
     /// Whether the envelope is on the master's run list.
-    bool EnvelopeListed() const {
-        for (ug_base* u = master.RunList(); u; u = u->next) {
-            if (u == envelope) return true;
-        }
-        return false;
-    }
+    bool EnvelopeListed() const { return Listed(*envelope); }
 
-    TestApp app;
-    QvAudioMaster master{&app};
     ug_base* envelope = nullptr;
     TestSink* sink = nullptr;
     std::map<std::string, HeldLevel*> sources;
 
 private:
-    template <class Unit>
-    Unit& Place(Unit* unit, int sortOrder) {
-        unit->master = &master;
-        unit->sortOrder = sortOrder;
-        unit->CreatePlugs();
-        unit->SetupBuffers();
-        root_->AddUnit(root_->LastVoice(), unit);
-        return *unit;
-    }
-
-    std::unique_ptr<ug_container> root_;
     bool started_ = false;
 };

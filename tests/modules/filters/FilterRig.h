@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "document/registry/ModuleRegistry.h"
 #include "engine/EngineFixture.h"
 #include "engine/ug_base.h"
-#include "engine/ug_container.h"
 
 /// Plays a recorded signal (a running output; silence after its end) or holds a level (a
 /// static output, with the usual one block and then sleep). Both can be switched to at the
@@ -66,30 +64,12 @@ public:
 };
 
 /// An engine around one filter of a registered type (so its registration is checked too).
-class FilterRig {
+class FilterRig : public UnitRig {
 public:
     static constexpr int kBlock = 64;
 
-    explicit FilterRig(const std::string& typeName, float sampleRate = 44100.0f) : rate(sampleRate) {
-        ModuleRegistry& registry = ModuleRegistry::Acquire();
-        TestApp().SetSampleRate(sampleRate);
-        EngineBlock::SetLength(kBlock);
-        root_ = std::make_unique<ug_container>();
-        root_->master = &master;
-        root_->IoMod()->sortOrder = 1000;
-        const Module_Info* type = registry.EntryByNumber(registry.FindNumberByName(typeName));
-        if (!type || !type->unitFactory) throw std::invalid_argument("no unit for " + typeName);
-        unit = type->unitFactory();
-        Place(unit, 50);
-    }
-    ~FilterRig() {
-        root_.reset();
-        EngineBlock::SetLength(EngineBlock::kDefaultLength);
-        TestApp().SetSampleRate(44100.0f);
-        ModuleRegistry::Release();
-    }
-    FilterRig(const FilterRig&) = delete;
-    FilterRig& operator=(const FilterRig&) = delete;
+    explicit FilterRig(const std::string& typeName, float sampleRate = 44100.0f)
+        : UnitRig(kBlock, sampleRate), rate(sampleRate), unit(&PlaceType(typeName, 50)) {}
 
     /// Feeds an input from a source that plays `signal`.
     SignalSource& Play(const std::string& plug, std::vector<float> signal) {
@@ -106,52 +86,31 @@ public:
     /// Sets an unconnected input as a patch would (volts for audio plugs).
     void Set(const std::string& plug, const std::string& text) { Plug(plug)->SetValueFromString(text); }
     TestSink& Watch(const std::string& plug) {
-        auto* sink = new TestSink;
-        Place(sink, 1);
-        EXPECT_TRUE(ug_base::Connect(Plug(plug), sink->plug(0)));
-        return *sink;
-    }
-    void Start() {
-        master.StartMaster(root_.get());
-        master.SetRunning(true);
+        auto& sink = Add<TestSink>(1);
+        EXPECT_TRUE(ug_base::Connect(Plug(plug), sink.plug(0)));
+        return sink;
     }
     /// Runs whole blocks until at least `samples` more samples are rendered.
     void Run(int samples) {
         for (int done = 0; done < samples; done += kBlock) master.Run(kBlock);
     }
-    bool Listed() const {
-        for (ug_base* u = master.RunList(); u; u = u->next) {
-            if (u == unit) return true;
-        }
-        return false;
-    }
+    bool Listed() const { return UnitRig::Listed(*unit); }
     UPlug* Plug(const std::string& name) {
         UPlug* plug = unit->FindPlug(name);
         if (!plug) throw std::invalid_argument("no plug " + name);
         return plug;
     }
 
-    TestApp app;
-    QvAudioMaster master{&app};
     float rate;
-    ug_base* unit = nullptr;
+    ug_base* unit;
 
 private:
     SignalSource& Source(const std::string& plug) {
-        auto* source = new SignalSource;
-        Place(source, 100 + sources_++);
-        EXPECT_TRUE(ug_base::Connect(source->plug(0), Plug(plug)));
-        return *source;
-    }
-    void Place(ug_base* u, int sortOrder) {
-        u->master = &master;
-        u->sortOrder = sortOrder;
-        u->CreatePlugs();
-        u->SetupBuffers();
-        root_->AddUnit(root_->LastVoice(), u);
+        auto& source = Add<SignalSource>(100 + sources_++);
+        EXPECT_TRUE(ug_base::Connect(source.plug(0), Plug(plug)));
+        return source;
     }
 
-    std::unique_ptr<ug_container> root_;
     int sources_ = 0;
 };
 

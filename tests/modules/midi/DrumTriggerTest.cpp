@@ -29,7 +29,6 @@ const char* const kTriggers[] = {"Kick Trig",  "Snare Trig", "Hi Hat Trig", "Cow
 class DrumTrigger : public EngineFixture {
 protected:
     DrumTrigger() : EngineFixture(kBlock) {
-        app.SetSampleRate(44100.0f);
         ug_base::Connect(host.plug(0), drum.FindPlug("MIDI In"));
         for (const char* name : kTriggers) {
             TestSink& sink = Add<TestSink>(1);

@@ -27,7 +27,6 @@ struct Settings {
 class MidiToCv : public EngineFixture {
 protected:
     MidiToCv() : EngineFixture(kBlock) {
-        app.SetSampleRate(44100.0f);
         root->polyphony = 1;
         ug_base::Connect(host.plug(0), unit.FindPlug("MIDI In"));
         ug_base::Connect(unit.FindPlug("Gate"), gate.plug(0));

@@ -6,7 +6,7 @@
 
 #include "modules/mixing/GainCurves.h"
 #include "modules/mixing/MixingRig.h"
-#include "modules/tables/LookupTableRegistry.h"
+#include "engine/LookupTableRegistry.h"
 
 namespace {
 

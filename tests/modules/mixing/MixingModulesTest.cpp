@@ -312,8 +312,8 @@ TEST(MixingModules, APerVoiceUnitOnlyWhereVoicesCannotBeSummedFirst) {
 }
 
 TEST(MixingModules, TestToneIsAFiveVoltSineAtOneKilohertz) {
-    const float rate = CQuorvelAppBase::GlobalSampleRate();
     MixingRig rig("1 KHz Tone");
+    const float rate = rig.master.Context().SampleRate();
     TestSink& sink = rig.Watch("Signal Out");
     rig.Start();
     const int blocks = static_cast<int>(rate / 10) / MixingRig::kBlock; // about 0.1 s

@@ -4,15 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "document/registry/ModuleRegistry.h"
 #include "engine/EngineFixture.h"
 #include "engine/ug_base.h"
-#include "engine/ug_container.h"
 
 /// A level on an output: static (the state convention of modules: one block, then sleep), or
 /// running, where a new level is taken up sample by sample without any state change, as a
@@ -52,38 +48,22 @@ public:
 
 /// An engine around one unit. The block length is not a multiple of four, so stretches end
 /// at every position of a quad.
-class MixingRig {
+class MixingRig : public UnitRig {
 public:
     static constexpr int kBlock = 30;
 
     /// The unit of a registered type, by name (so the type's registration is checked too).
-    explicit MixingRig(const std::string& typeName) : MixingRig(MakeUnit(typeName)) {}
-
-    explicit MixingRig(ug_base* unit) : unit(*unit) {
-        ModuleRegistry::Acquire();
-        EngineBlock::SetLength(kBlock);
-        root_ = std::make_unique<ug_container>();
-        root_->master = &master;
-        root_->IoMod()->sortOrder = 1000;
-        Place(unit, 50);
-    }
-    ~MixingRig() {
-        root_.reset();
-        EngineBlock::SetLength(EngineBlock::kDefaultLength);
-        ModuleRegistry::Release();
-    }
-    MixingRig(const MixingRig&) = delete;
-    MixingRig& operator=(const MixingRig&) = delete;
+    explicit MixingRig(const std::string& typeName) : UnitRig(kBlock), unit(PlaceType(typeName, 50)) {}
+    explicit MixingRig(ug_base* unit) : UnitRig(kBlock), unit(Place(unit, 50)) {}
 
     /// Feeds an input from a source held at `level` (a sample value).
     LevelSource& Feed(const std::string& plug, float level, bool running = false) {
-        auto* source = new LevelSource;
-        source->level = level;
-        source->running = running;
-        Place(source, 100 + static_cast<int>(sources.size()));
-        EXPECT_TRUE(ug_base::Connect(source->plug(0), Plug(plug)));
-        sources.push_back(source);
-        return *source;
+        auto& source = Add<LevelSource>(100 + static_cast<int>(sources.size()));
+        source.level = level;
+        source.running = running;
+        EXPECT_TRUE(ug_base::Connect(source.plug(0), Plug(plug)));
+        sources.push_back(&source);
+        return source;
     }
     /// Sets an unconnected input or parameter as a patch would (volts for audio plugs).
     void Set(const std::string& plug, const std::string& text) {
@@ -91,52 +71,18 @@ public:
     }
     /// Records an output.
     TestSink& Watch(UPlug* output) {
-        auto* sink = new TestSink;
-        Place(sink, 1);
-        EXPECT_TRUE(ug_base::Connect(output, sink->plug(0)));
-        return *sink;
+        auto& sink = Add<TestSink>(1);
+        EXPECT_TRUE(ug_base::Connect(output, sink.plug(0)));
+        return sink;
     }
     TestSink& Watch(const std::string& plug) { return Watch(Plug(plug)); }
-    void Start() {
-        master.StartMaster(root_.get());
-        master.SetRunning(true);
-    }
-    void RunBlocks(int blocks) {
-        for (int i = 0; i < blocks; ++i) master.Run(kBlock);
-    }
-    bool Listed() const {
-        for (ug_base* u = master.RunList(); u; u = u->next) {
-            if (u == &unit) return true;
-        }
-        return false;
-    }
+    bool Listed() const { return UnitRig::Listed(unit); }
     UPlug* Plug(const std::string& name) {
         UPlug* plug = unit.FindPlug(name);
         EXPECT_NE(plug, nullptr) << name;
         return plug;
     }
 
-    TestApp app;
-    QvAudioMaster master{&app};
     ug_base& unit;
     std::vector<LevelSource*> sources;
-
-private:
-    static ug_base* MakeUnit(const std::string& typeName) {
-        ModuleRegistry& registry = ModuleRegistry::Acquire();
-        const Module_Info* type = registry.EntryByNumber(registry.FindNumberByName(typeName));
-        ug_base* unit = type && type->unitFactory ? type->unitFactory() : nullptr;
-        ModuleRegistry::Release();
-        if (!unit) throw std::invalid_argument("no unit for " + typeName);
-        return unit;
-    }
-    void Place(ug_base* unit, int sortOrder) {
-        unit->master = &master;
-        unit->sortOrder = sortOrder;
-        unit->CreatePlugs();
-        unit->SetupBuffers();
-        root_->AddUnit(root_->LastVoice(), unit);
-    }
-
-    std::unique_ptr<ug_container> root_;
 };

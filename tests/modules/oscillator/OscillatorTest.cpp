@@ -53,7 +53,6 @@ float PitchFor(std::uint32_t increment) {
 class OscillatorUnit : public EngineFixture {
 protected:
     OscillatorUnit() : EngineFixture(64) {
-        TestApp().SetSampleRate(44100.0f);
         OscillatorWavetables::Prepare();
     }
 

@@ -63,7 +63,6 @@ struct OscillatorPatch {
             std::copy(outs[0].begin(), outs[0].end(), output.begin() + done);
         }
         effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
-        TestApp().SetSampleRate(44100.0f);
         output.resize(static_cast<std::size_t>(frames));
         return output;
     }

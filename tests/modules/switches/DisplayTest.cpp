@@ -24,8 +24,7 @@ constexpr std::uint32_t kPeriod = 160;
 template <class Base>
 class DisplayFixture : public Base {
 protected:
-    DisplayFixture() { this->app.SetSampleRate(kRate); }
-    ~DisplayFixture() override { this->app.SetSampleRate(44100.0f); }
+    DisplayFixture() : Base(kRate) {}
 
     /// The value shown once every sample before `time` has been processed.
     float ShownAt(const ug_led& unit, std::uint32_t time) {

@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/EngineBlock.h"
 #include "engine/EngineFixture.h"
 #include "engine/QvEngine.h"
 #include "engine/ug_base.h"
@@ -82,7 +81,7 @@ class UnitFixture : public EngineFixture {
 protected:
     static constexpr int kBlock = 32;
 
-    UnitFixture() : EngineFixture(kBlock) {}
+    explicit UnitFixture(float sampleRate = EngineContext::kDefaultSampleRate) : EngineFixture(kBlock, sampleRate) {}
 
     /// A running signal into the input, from a source that runs before every other unit.
     SignalSource& Feed(UPlug* input, std::function<float(std::uint32_t)> signal) {
@@ -99,7 +98,10 @@ protected:
 
 /// The same for a table of cases, each run in an engine of its own.
 template <class Case>
-class UnitFixtureWithParam : public UnitFixture, public ::testing::WithParamInterface<Case> {};
+class UnitFixtureWithParam : public UnitFixture, public ::testing::WithParamInterface<Case> {
+protected:
+    using UnitFixture::UnitFixture;
+};
 
 /// A patch played without a host, one engine block per step, so that every output buffer
 /// holds exactly the block just rendered. The application's folder (the patch's folder) is
@@ -108,16 +110,13 @@ class PatchRig {
 public:
     static constexpr int kBlock = 32;
 
-    explicit PatchRig(const std::string& folder = {}) : app_(folder) { EngineBlock::SetLength(kBlock); }
-    ~PatchRig() {
-        Stop();
-        EngineBlock::SetLength(EngineBlock::kDefaultLength);
-    }
+    explicit PatchRig(const std::string& folder = {}) : app_(folder) {}
+    ~PatchRig() { Stop(); }
     PatchRig(const PatchRig&) = delete;
     PatchRig& operator=(const PatchRig&) = delete;
 
     void Start() {
-        engine_ = QvEngine::BuildEngine(*patch.Document().root, &app_);
+        engine_ = QvEngine::BuildEngine(*patch.Document().root, &app_, app_.SampleRate(), kBlock);
         if (!engine_) throw std::runtime_error("the patch did not build");
         engine_->Start();
     }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/EngineFixture.h"
-#include "modules/tables/LookupTableRegistry.h"
+#include "engine/LookupTableRegistry.h"
 #include "modules/tables/OscPitchLookup.h"
 #include "modules/tables/SineCInterpolation.h"
 
@@ -30,13 +30,13 @@ TEST(LookupTableRegistry, FindsByExactNameAndKindAndClearsFilledOnNewKey) {
     EXPECT_EQ(curve->Size(), 514);
 }
 
-TEST(LookupTableRegistry, EngineWithoutApplicationUsesTheProcessRegistry) {
+TEST(LookupTableRegistry, AnEngineSharesItsApplicationsTablesAndOneWithoutHasItsOwn) {
     TestApp application;
     QvAudioMaster withApplication(&application);
     QvAudioMaster without;
-    EXPECT_EQ(&LookupTableRegistry::Of(&withApplication), &application.LookupTables());
-    EXPECT_EQ(&LookupTableRegistry::Of(&without), &LookupTableRegistry::ProcessFallback());
-    EXPECT_EQ(&LookupTableRegistry::Of(nullptr), &LookupTableRegistry::ProcessFallback());
+    QvAudioMaster alsoWithout;
+    EXPECT_EQ(&withApplication.Context().LookupTables(), &application.LookupTables());
+    EXPECT_NE(&without.Context().LookupTables(), &alsoWithout.Context().LookupTables());
 }
 
 TEST(ULookup, StoresNoDenormalsAndInterpolatesWithinTheCurve) {
@@ -101,21 +101,22 @@ TEST(OscPitchLookup, FiveVoltsIsTheFirstEntryShiftedByThree) {
 
 TEST(OscPitchLookup, RefillsOnlyForANewSampleRate) {
     TestApp application;
-    QvAudioMaster master(&application);
+    QvAudioMaster master(&application, 48000.0f);
     TestSource unit;
     unit.master = &master;
-    application.SetSampleRate(48000.0f);
     const ULookup_Integer& first = OscPitchLookup::Obtain(unit);
     const std::uint32_t at48k = first.GetValue(0);
     const_cast<ULookup_Integer&>(first).SetRawValue(1, 12345); // a refill would overwrite it
     EXPECT_EQ(OscPitchLookup::Obtain(unit).GetValue(1), 12345u);
 
-    application.SetSampleRate(96000.0f);
+    // The application's next engine runs at another rate.
+    QvAudioMaster faster(&application, 96000.0f);
+    unit.master = &faster;
     const ULookup_Integer& second = OscPitchLookup::Obtain(unit);
     EXPECT_EQ(&second, &first);
     EXPECT_NEAR(second.GetValue(0), at48k / 2.0, 1.0);
     EXPECT_NE(second.GetValue(1), 12345u);
-    application.SetSampleRate(44100.0f);
+    unit.master = nullptr;
 }
 
 TEST(SineCInterpolation, RowsAreNormalisedMirroredAndShifted) {

@@ -1,8 +1,7 @@
-#include "modules/tables/LookupTableRegistry.h"
+#include "engine/LookupTableRegistry.h"
 
 #include "engine/QvAudioMaster.h"
 #include "engine/ug_base.h"
-#include "shell/CQuorvelAppBase.h"
 
 LookupTable* LookupTableRegistry::GetTable(std::string_view name, int key, bool integer) {
     for (lookup_table_entry& entry : entries_) {
@@ -36,24 +35,12 @@ ULookup_Integer* LookupTableRegistry::GetIntegerTable(std::string_view name, int
     return static_cast<ULookup_Integer*>(GetTable(name, key, true));
 }
 
-LookupTableRegistry& LookupTableRegistry::Of(const QvAudioMaster* master) noexcept {
-    CQuorvelAppBase* application = master ? master->Application() : nullptr;
-    return application ? application->LookupTables() : ProcessFallback();
-}
-
-LookupTableRegistry& LookupTableRegistry::ProcessFallback() noexcept {
-    static LookupTableRegistry registry;
-    return registry;
-}
-
-int LookupTableRegistry::SampleRateKey() noexcept {
-    return static_cast<int>(CQuorvelAppBase::GlobalSampleRate());
-}
+int SampleRateKey(const ug_base& unit) noexcept { return static_cast<int>(unit.SampleRate()); }
 
 ULookup* GetSharedLookup(const ug_base& unit, std::string_view name, int key) {
-    return LookupTableRegistry::Of(unit.master).GetFloatTable(name, key);
+    return unit.Context().LookupTables().GetFloatTable(name, key);
 }
 
 ULookup_Integer* GetSharedIntegerLookup(const ug_base& unit, std::string_view name, int key) {
-    return LookupTableRegistry::Of(unit.master).GetIntegerTable(name, key);
+    return unit.Context().LookupTables().GetIntegerTable(name, key);
 }

@@ -7,9 +7,7 @@
 //       ULookup* GetFloatTable(std::string_view name, int key);
 //       ULookup_Integer* GetIntegerTable(std::string_view name, int key);
 //       int Count() const noexcept;
-//       static LookupTableRegistry& Of(const QvAudioMaster* master) noexcept;
-//       static LookupTableRegistry& ProcessFallback() noexcept;
-//       static int SampleRateKey() noexcept;    // the integer sample rate, the key of rate tables
+//   int SampleRateKey(const ug_base& unit) noexcept;   // the integer rate of the unit's engine
 //   ULookup* GetSharedLookup(const ug_base& unit, std::string_view name, int key);
 //   ULookup_Integer* GetSharedIntegerLookup(const ug_base& unit, std::string_view name, int key);
 
@@ -18,9 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/tables/LookupTable.h"
+#include "engine/LookupTable.h"
 
-class QvAudioMaster;
 class ug_base;
 
 /// One named table of the registry with the key it was last filled for.
@@ -50,17 +47,12 @@ public:
     ULookup_Integer* GetIntegerTable(std::string_view name, int key);
     int Count() const noexcept { return static_cast<int>(entries_.size()); }
 
-    /// The registry of the engine's application, or the process-wide one for an engine built
-    /// without an application (tests, tools).
-    static LookupTableRegistry& Of(const QvAudioMaster* master) noexcept;
-    static LookupTableRegistry& ProcessFallback() noexcept;
-    /// The key of tables built for the current sample rate.
-    static int SampleRateKey() noexcept;
-
 private:
     std::vector<lookup_table_entry> entries_;
 };
 
+/// The key of tables built for the sample rate of the unit's engine.
+int SampleRateKey(const ug_base& unit) noexcept;
 /// The float table of the unit's registry (see LookupTableRegistry::GetTable).
 ULookup* GetSharedLookup(const ug_base& unit, std::string_view name, int key);
 /// The integer table of the unit's registry (see LookupTableRegistry::GetTable).
