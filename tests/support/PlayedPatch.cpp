@@ -19,8 +19,17 @@ PlayedPatch::PlayedPatch(PatchBuilder& patch, int blockSize, float sampleRate, a
         effect_->dispatcher(effect_, effClose, 0, 0, nullptr, 0);
         throw std::runtime_error("the patch did not load");
     }
+    Resume(sampleRate);
+}
+
+PlayedPatch::PlayedPatch(AEffect* effect, int blockSize, float sampleRate) : effect_(effect), blockSize_(blockSize) {
+    if (effect_ == nullptr) throw std::runtime_error("the plug-in did not load");
+    Resume(sampleRate);
+}
+
+void PlayedPatch::Resume(float sampleRate) {
     effect_->dispatcher(effect_, effSetSampleRate, 0, 0, nullptr, sampleRate);
-    effect_->dispatcher(effect_, effSetBlockSize, 0, blockSize, nullptr, 0);
+    effect_->dispatcher(effect_, effSetBlockSize, 0, blockSize_, nullptr, 0);
     effect_->dispatcher(effect_, effMainsChanged, 0, 1, nullptr, 0);
     outputs_.resize(static_cast<std::size_t>(effect_->numOutputs));
 }

@@ -18,6 +18,9 @@ public:
     /// Takes the builder's document; the plug-in is resumed at the rate and block size.
     explicit PlayedPatch(PatchBuilder& patch, int blockSize = 64, float sampleRate = 44100.0f,
                          audioMasterCallback host = &QuietHost);
+    /// Takes over a plug-in a library's entry point made (closing it at the end); it is resumed
+    /// at the rate and block size.
+    PlayedPatch(AEffect* effect, int blockSize, float sampleRate);
     ~PlayedPatch();
     PlayedPatch(const PlayedPatch&) = delete;
     PlayedPatch& operator=(const PlayedPatch&) = delete;
@@ -34,6 +37,8 @@ public:
     AEffect* Effect() const { return effect_; }
 
 private:
+    void Resume(float sampleRate);
+
     struct Message {
         std::uint32_t time;
         std::uint8_t bytes[3];
