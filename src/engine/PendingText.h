@@ -1,33 +1,34 @@
 #pragma once
-
-// Public API
-//   class PendingText
-//       void Offer(const std::string& text);              // any thread; the newest offer wins
-//       std::unique_ptr<std::string> Take() noexcept;     // audio thread; null when none waits
-//       bool Waiting() const noexcept;
-
 #include <atomic>
-#include <memory>
 #include <string>
 
 /// A text handed from the user-interface thread to the audio thread. The offering thread makes
-/// the copy; the taking thread gets the whole string by one atomic exchange, so it never
-/// allocates and never sees a string being written. An offer not yet taken is replaced.
+/// the copy; the taking thread swaps the whole string into the one it holds, so it neither
+/// allocates nor frees: the string it gave up goes back to the offering thread, which frees it
+/// at its next offer. An offer not yet taken is replaced by a newer one.
 class PendingText {
 public:
     PendingText() = default;
     PendingText(const PendingText&) = delete;
     PendingText& operator=(const PendingText&) = delete;
-    ~PendingText() { delete text_.load(std::memory_order_acquire); }
+    ~PendingText();
 
-    void Offer(const std::string& text) {
-        delete text_.exchange(new std::string(text), std::memory_order_acq_rel);
-    }
-    std::unique_ptr<std::string> Take() noexcept {
-        return std::unique_ptr<std::string>(text_.exchange(nullptr, std::memory_order_acq_rel));
-    }
-    bool Waiting() const noexcept { return text_.load(std::memory_order_acquire) != nullptr; }
+    /// Frees the strings the taking side gave back, then publishes a copy of `text` (one
+    /// offering thread at a time).
+    void Offer(const std::string& text);
+    /// Swaps the newest offer into `held` (audio thread); false, and `held` unchanged, when none
+    /// waits.
+    bool TakeInto(std::string& held) noexcept;
+    bool Waiting() const noexcept { return offered_.load(std::memory_order_acquire) != nullptr; }
 
 private:
-    std::atomic<std::string*> text_{nullptr};
+    struct Node {
+        std::string text;
+        Node* next = nullptr;
+    };
+    static void DeleteChain(Node* node) noexcept;
+
+    std::atomic<Node*> offered_{nullptr};
+    /// Given back by the taking side, waiting to be freed by the offering side.
+    std::atomic<Node*> returned_{nullptr};
 };

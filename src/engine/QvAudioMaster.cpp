@@ -5,7 +5,6 @@
 
 #include "engine/EngineHost.h"
 #include "engine/ug_base.h"
-#include "platform/os/SystemClock.h"
 
 QvAudioMaster::QvAudioMaster(EngineHost* host, float sampleRate, int blockLength)
     : EventProcessor(nullptr), context_(host, sampleRate, blockLength) {
@@ -43,7 +42,6 @@ void QvAudioMaster::StartMaster(ug_base* root) {
     clock = 0;
     attention_ = false;
     stopping_ = false;
-    ringPending_ = false;
     parametersPending_ = false;
     runList_ = current_ = nullptr;
     root->master = this;
@@ -55,7 +53,7 @@ void QvAudioMaster::Run(int sampleFrames) noexcept {
         if (stopping_.load(std::memory_order_acquire)) {
             SetRunning(false);
         }
-        DrainMessageRing();
+        DeliverNotifications();
     }
     if (!Running()) {
         return;
@@ -88,33 +86,21 @@ void QvAudioMaster::Run(int sampleFrames) noexcept {
     }
 }
 
-void QvAudioMaster::PostNotify(ug_base* unit, int code, int value) {
+void QvAudioMaster::PostNotify(ug_base* unit, int code) {
+    if (code < 0 || code >= 32) return;
     if (!Running()) {
         // Before the first block nothing runs on the audio thread yet; after a stop the
         // units are going away.
-        if (now_ == 0) {
-            unit->HandleUINotify(code, value);
-        }
+        if (!started_.load(std::memory_order_relaxed)) unit->HandleUINotify(code, 0);
         return;
     }
-    if (stopping_.load(std::memory_order_acquire)) {
-        return;
-    }
-    const std::uint32_t postedAt = MillisecondClock();
-    const int write = ringWrite_.load(std::memory_order_relaxed);
-    const int next = (write + 1) % kRingSize;
-    for (int waited = 0; next == ringRead_.load(std::memory_order_acquire); ++waited) {
-        if (waited == 50) {
-            // Overwriting would lose a notification the audio thread has not seen; the newest
-            // one is dropped instead.
-            droppedNotifications_.fetch_add(1, std::memory_order_relaxed);
-            return;
+    unit->pendingNotifications.fetch_or(1u << code, std::memory_order_release);
+    if (!unit->notificationQueued.exchange(true, std::memory_order_acq_rel)) {
+        unit->nextNotified = notified_.load(std::memory_order_relaxed);
+        while (!notified_.compare_exchange_weak(unit->nextNotified, unit, std::memory_order_release,
+                                                std::memory_order_relaxed)) {
         }
-        SleepMilliseconds(1);
     }
-    messageRing_[next] = {unit, code, value, postedAt};
-    ringWrite_.store(next, std::memory_order_release);
-    ringPending_.store(true, std::memory_order_release);
     attention_.store(true, std::memory_order_release);
 }
 
@@ -123,18 +109,29 @@ void QvAudioMaster::RequestParameterDelivery() noexcept {
     attention_.store(true, std::memory_order_release);
 }
 
-void QvAudioMaster::DrainMessageRing() noexcept {
-    if (ringPending_.exchange(false, std::memory_order_acq_rel)) {
-        int read = ringRead_.load(std::memory_order_relaxed);
-        while (read != ringWrite_.load(std::memory_order_acquire)) {
-            read = (read + 1) % kRingSize;
-            const RingEntry entry = messageRing_[read];
-            ringRead_.store(read, std::memory_order_release);
-            ug_event* event = pool_.Acquire(now_, UET_UI_NOTIFY, entry.code,
-                                            static_cast<std::uint32_t>(entry.value));
-            entry.unit->PostEvent(event, true);
-        }
+void QvAudioMaster::DeliverNotifications() noexcept {
+    // The list is taken whole and reversed, so units hear of changes in the order posted.
+    ug_base* newestFirst = notified_.exchange(nullptr, std::memory_order_acquire);
+    ug_base* oldestFirst = nullptr;
+    while (newestFirst) {
+        ug_base* unit = newestFirst;
+        newestFirst = unit->nextNotified;
+        unit->nextNotified = oldestFirst;
+        oldestFirst = unit;
     }
+    for (ug_base* unit = oldestFirst; unit;) {
+        ug_base* const following = unit->nextNotified;
+        // Unmarked before the codes are taken: a post from now on queues the unit again (and
+        // may relink it, which is why the next unit was read first).
+        unit->notificationQueued.store(false, std::memory_order_seq_cst);
+        std::uint32_t codes = unit->pendingNotifications.exchange(0, std::memory_order_acq_rel);
+        for (int code = 0; codes != 0; ++code, codes >>= 1) {
+            if (codes & 1u) unit->PostEvent(pool_.Acquire(now_, UET_UI_NOTIFY, code, 0), true);
+        }
+        unit = following;
+    }
+    // Host values the user-interface thread has not taken into the document are newer than
+    // anything it posted.
     if (parametersPending_.exchange(false, std::memory_order_acq_rel) && context_.Host()) {
         context_.Host()->DeliverHostParameters();
     }

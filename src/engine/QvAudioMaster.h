@@ -2,13 +2,12 @@
 
 // Public API
 //   class QvAudioMaster : public EventProcessor
-//       static constexpr int kRingSize = 8;
 //       explicit QvAudioMaster(EngineHost* host = nullptr, float sampleRate = 44100, int blockLength = 96);
 //       static int BlockSizeFor(int hostBlockSize) noexcept;   // B for a host block size
 //       void StartMaster(ug_base* root);                       // GUI thread, before running
 //       void SetRunning(bool running) noexcept; bool Running() const noexcept;
 //       void Run(int sampleFrames) noexcept;                   // audio thread
-//       void PostNotify(ug_base* unit, int code, int value);   // GUI thread
+//       void PostNotify(ug_base* unit, int code);              // GUI thread
 //       void RequestParameterDelivery() noexcept;              // any thread
 //       void InsertUnit(ug_base* unit) noexcept;
 //       void RemoveUnit(ug_base* unit) noexcept;
@@ -18,7 +17,6 @@
 //       ug_base* RunList() const noexcept; ug_base* Current() const noexcept;
 //       UEventPool& EventPool() noexcept;
 //       const EngineContext& Context() const noexcept;
-//       std::uint64_t DroppedNotifications() const noexcept;
 //       const VstTimeInfo* GetTimeInfo(int flags) noexcept;     // audio thread; null: none
 
 #include <atomic>
@@ -42,8 +40,6 @@ class ug_vst_out;
 /// nothing else may touch their queues while the engine runs.
 class QvAudioMaster : public EventProcessor {
 public:
-    static constexpr int kRingSize = 8;
-
     /// An engine for `host` (null: none) at this rate and engine block length; throws
     /// std::out_of_range for values no engine can run at.
     explicit QvAudioMaster(EngineHost* host = nullptr, float sampleRate = EngineContext::kDefaultSampleRate,
@@ -55,7 +51,10 @@ public:
 
     /// Resets the clocks and the run list and opens the root unit, which opens every unit.
     void StartMaster(ug_base* root);
-    void SetRunning(bool running) noexcept { running_.store(running, std::memory_order_release); }
+    void SetRunning(bool running) noexcept {
+        if (running) started_.store(true, std::memory_order_relaxed);
+        running_.store(running, std::memory_order_release);
+    }
     bool Running() const noexcept { return running_.load(std::memory_order_acquire); }
 
     /// Advances the engine by the host's frame count. A stop that was requested is taken up
@@ -63,10 +62,12 @@ public:
     /// for the stop learns that the audio side has let go.
     void Run(int sampleFrames) noexcept;
 
-    /// Hands a notification from the user-interface thread to a unit: it is handled on the audio
-    /// thread at the start of the next host block. Before the engine has run it is handled at
-    /// once; after the engine stopped, or when the ring stays full for 50 ms, it is dropped.
-    void PostNotify(ug_base* unit, int code, int value);
+    /// Hands a notification (code 0 ... 31) from the user-interface thread to a unit: it is
+    /// handled on the audio thread at the start of the next host block. Notifications of one
+    /// unit and code that meet there are handled once, which loses nothing, since the unit
+    /// reads the newest value then. Never waits. Before the engine runs it is handled at once;
+    /// after the engine stopped it is dropped.
+    void PostNotify(ug_base* unit, int code);
     /// The host set parameters: the application delivers them at the start of the next host
     /// block (any thread).
     void RequestParameterDelivery() noexcept;
@@ -89,10 +90,6 @@ public:
     UEventPool& EventPool() noexcept { return pool_; }
     /// The rate, block length and host of this engine.
     const EngineContext& Context() const noexcept { return context_; }
-    /// Notifications dropped because the ring stayed full (for diagnostics).
-    std::uint64_t DroppedNotifications() const noexcept {
-        return droppedNotifications_.load(std::memory_order_relaxed);
-    }
 
     /// The patch's host modules, registered by themselves while they are open; the plug-in
     /// hands them the host's buffers and MIDI at each block.
@@ -102,31 +99,24 @@ public:
     bool replacing = true;
 
 private:
-    struct RingEntry {
-        ug_base* unit = nullptr;
-        int code = 0;
-        int value = 0;
-        std::uint32_t postedAt = 0;
-    };
+    void DeliverNotifications() noexcept;
 
-    void DrainMessageRing() noexcept;
-
-    RingEntry messageRing_[kRingSize];
-    std::atomic<int> ringRead_{0};
-    std::atomic<int> ringWrite_{0};
+    /// Units with notifications waiting, newest first, linked through the units themselves so
+    /// that posting allocates nothing.
+    std::atomic<ug_base*> notified_{nullptr};
     std::uint32_t now_ = 0;
     std::uint32_t blockStart_ = 0;
     std::uint32_t subEnd_ = 0;
     std::uint32_t hostStart_ = 0;
     std::atomic<bool> attention_{false};
     std::atomic<bool> stopping_{false};
-    std::atomic<bool> ringPending_{false};
     std::atomic<bool> parametersPending_{false};
     std::atomic<bool> running_{false};
+    /// Set once the engine was first let run; notifications before that are handled at once.
+    std::atomic<bool> started_{false};
     ug_base* runList_ = nullptr;
     ug_base* current_ = nullptr;
     EngineContext context_;
     UEventPool pool_;
     VstTimeInfo timeInfo_{};
-    std::atomic<std::uint64_t> droppedNotifications_{0};
 };

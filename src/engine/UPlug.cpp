@@ -91,7 +91,7 @@ void UPlug::SetValueFromString(const std::string& text) {
             // A value source made earlier: the new value travels through it.
             if (auto* source = dynamic_cast<UParameter*>(connectors.front()->from)) {
                 source->QueueValueText(text);
-                source->owner->PostUINotify(1, 0);
+                source->owner->PostUINotify(1);
             }
             return;
         }
@@ -105,7 +105,7 @@ void UPlug::SetValueFromString(const std::string& text) {
     }
     if (direction == DR_OUT && dataType == DT_AUDIO) {
         QueueValueText(text);
-        owner->PostUINotify(1, 0);
+        owner->PostUINotify(1);
     }
 }
 
@@ -233,14 +233,13 @@ void UPlug::QueueValueText(const std::string& text) {
 }
 
 bool UPlug::TakeUnsentValue() noexcept {
-    const std::unique_ptr<std::string> text = pendingText_.Take();
-    if (!text) {
+    // The text is swapped in whole: nothing is allocated or freed on the audio thread.
+    if (dataType == DT_TEXT && variable != nullptr) {
+        return pendingText_.TakeInto(*static_cast<std::string*>(variable));
+    }
+    if (!pendingText_.TakeInto(takenText_)) {
         return false;
     }
-    if (dataType == DT_TEXT && variable != nullptr) {
-        static_cast<std::string*>(variable)->swap(*text); // no allocation on the audio thread
-    } else {
-        SetValueText(*text);
-    }
+    SetValueText(takenText_);
     return true;
 }

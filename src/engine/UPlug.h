@@ -129,4 +129,6 @@ private:
     std::unique_ptr<BaseInputArray> inputArray_;
     /// A value text handed over by the user-interface thread and not yet written; owned.
     PendingText pendingText_;
+    /// The last value text taken for a plug that does not hold text.
+    std::string takenText_;
 };

@@ -378,11 +378,11 @@ void ug_base::QueueDocumentRefresh() noexcept {
     }
 }
 
-void ug_base::PostUINotify(int code, int value) {
+void ug_base::PostUINotify(int code) {
     if (master) {
-        master->PostNotify(this, code, value);
+        master->PostNotify(this, code);
     } else {
-        HandleUINotify(code, value);
+        HandleUINotify(code, 0);
     }
 }
 

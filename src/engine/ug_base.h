@@ -21,7 +21,7 @@
 //       bool IsMaster() const noexcept;
 //       std::string GetName() const;
 //       void Report(const std::string& text) noexcept;
-//       void PostUINotify(int code, int value);
+//       void PostUINotify(int code);
 //       void PostEvent(ug_event* event, bool wake) noexcept;
 //       void PostMidi(midi_input& reader, int channel, std::uint32_t tag) noexcept;
 //       void PostProgramChange(std::uint32_t time, int program) noexcept;
@@ -31,6 +31,7 @@
 //       int BufferPosition() const noexcept;     // the clock as a position in the buffers
 //       void QueueDocumentRefresh() noexcept;    // audio thread
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -131,8 +132,8 @@ public:
     std::string GetName() const;
     /// Shows "name : text" to the user, from any thread.
     void Report(const std::string& text) noexcept;
-    /// Queues HandleUINotify(code, value) for the audio thread (user-interface thread).
-    void PostUINotify(int code, int value);
+    /// Queues HandleUINotify(code, 0) for the audio thread (user-interface thread).
+    void PostUINotify(int code);
 
     void PostEvent(ug_event* event, bool wake) noexcept;
     /// One UET_MIDI per unread message of the reader, at the message's time. Channel -1 passes
@@ -173,6 +174,11 @@ public:
     std::vector<float*> outputBufferPtrs;
     std::vector<float*> inputBufferPtrs;
     CUG* documentModule = nullptr;
+    /// Notifications from the user-interface thread waiting for the next block, one bit per
+    /// code, and the unit's link in the master's list of such units (see PostNotify).
+    std::atomic<std::uint32_t> pendingNotifications{0};
+    std::atomic<bool> notificationQueued{false};
+    ug_base* nextNotified = nullptr;
 
 protected:
     /// Acquires an event record from the engine's pool; null when none can be had (the event

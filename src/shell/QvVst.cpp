@@ -31,6 +31,17 @@ void CopyCut(char* destination, const std::string& text, std::size_t maxChars) {
     destination[n] = '\0';
 }
 
+/// Answers a parameter text that `make` builds; an empty one when building it fails (out of
+/// memory), since nothing may be thrown into the host.
+template <class Make>
+void AnswerParameterText(char* destination, Make make) noexcept {
+    try {
+        CopyCut(destination, make(), kParameterTextChars);
+    } catch (...) {
+        destination[0] = '\0';
+    }
+}
+
 }  // namespace
 
 QvVst::QvVst(audioMasterCallback callback, bool& failed) : QvVst(callback, failed, nullptr) {}
@@ -59,7 +70,8 @@ void QvVst::Construct(bool& failed, std::unique_ptr<CQuorvelDocVST> document) {
     }
     setNumParams(static_cast<VstInt32>(paramTable.size()));
 
-    setNumPrograms(patchContainer->HasPatchSelect() ? doc->programCount : 1);
+    // Programs beyond those the container can name would be read past its names.
+    setNumPrograms(patchContainer->HasPatchSelect() ? std::clamp(doc->programCount, 1, CContainer::kProgramCount) : 1);
     app.WireHostModules();
 
     setNumInputs(patchContainer->CountVisiblePlugs(DR_IN, DT_AUDIO));
@@ -111,6 +123,7 @@ void QvVst::RunBlock(float** inputs, float** outputs, std::int32_t frames) noexc
         if (master.vstOut) master.vstOut->SetHostBuffers(outputs);
         if (master.vstIn) master.vstIn->SetHostBuffers(inputs);
         ReceiveHostMidi(master);
+        if (hostValuesWaiting.exchange(false, std::memory_order_acq_rel)) master.RequestParameterDelivery();
         master.Run(frames);
         pendingEvents.store(nullptr, std::memory_order_relaxed);
         SendMidiToHost(master, frames);
@@ -190,7 +203,12 @@ void QvVst::StopAudioCalls() noexcept {
 
 void QvVst::suspend() noexcept {
     StopAudioCalls();
-    app.StopEngine();
+    try {
+        CatchUpHostValues();
+        app.StopEngine();
+    } catch (...) {
+        // Out of memory while showing what the engine reported: the engine is gone regardless.
+    }
 }
 
 void QvVst::resume() noexcept {
@@ -198,7 +216,15 @@ void QvVst::resume() noexcept {
     app.SetSampleRate(sampleRate);
     pendingEvents.store(nullptr, std::memory_order_relaxed);
     if (MidiPlug(DR_IN) != nullptr) wantEvents(1);
-    app.StartEngine(app.document->root.get(), blockSize);
+    try {
+        // The engine is built from the document, which must hold what the host set.
+        CatchUpHostValues();
+        hostValuesWaiting.store(false, std::memory_order_relaxed);
+        app.StartEngine(app.document->root.get(), blockSize);
+    } catch (const std::exception& error) {
+        app.StopEngine();
+        MessageSink::Current().Show(std::string("The patch cannot play: ") + error.what(), MessageIcon::Warning);
+    }
     needIdle();
     replacing.store(true, std::memory_order_relaxed);
     resumed.store(true);
@@ -215,8 +241,13 @@ void QvVst::setSampleRate(float rate) noexcept {
 
 void QvVst::setProgram(std::int32_t program) noexcept {
     if (program < 0 || program >= numPrograms) return;
-    curProgram = program;
-    patchContainer->SetCurrentProgram(program);
+    try {
+        CatchUpHostValues();
+        curProgram = program;
+        patchContainer->SetCurrentProgram(program);
+    } catch (...) {
+        // Out of memory while switching: the controls that switched keep their new values.
+    }
 }
 
 const CPlug2* QvVst::MidiPlug(int direction) const {
@@ -257,7 +288,12 @@ std::int32_t QvVst::canDo(const char* text) noexcept {
 }
 
 std::int32_t QvVst::fxIdle() noexcept {
-    app.refreshQueue.Drain();
+    try {
+        CatchUpHostValues();
+        app.refreshQueue.Drain();
+    } catch (...) {
+        // Out of memory: the panel catches up at the next idle call.
+    }
     return 1;
 }
 
@@ -268,7 +304,11 @@ void QvVst::getProgramName(char* name) noexcept {
 }
 
 void QvVst::setProgramName(char* name) noexcept {
-    patchContainer->SetProgramName(curProgram, std::string(name, strnlen(name, kVstMaxProgNameLen)));
+    try {
+        patchContainer->SetProgramName(curProgram, std::string(name, strnlen(name, kVstMaxProgNameLen)));
+    } catch (...) {
+        // Out of memory: the program keeps its name.
+    }
 }
 
 bool QvVst::getProgramNameIndexed(std::int32_t, std::int32_t index, char* text) noexcept {
@@ -279,7 +319,12 @@ bool QvVst::getProgramNameIndexed(std::int32_t, std::int32_t index, char* text) 
 
 bool QvVst::copyProgram(std::int32_t destination) noexcept {
     if (destination < 0 || destination >= numPrograms) return false;
-    patchContainer->CopyCurrentProgram(destination, destination);
+    try {
+        CatchUpHostValues();
+        patchContainer->CopyCurrentProgram(destination, destination);
+    } catch (...) {
+        return false;
+    }
     return true;
 }
 
@@ -295,10 +340,10 @@ void QvVst::setParameter(std::int32_t index, float value) noexcept {
     // Parameter values run from 0 to 1. One outside is brought to the nearest end and one that
     // is not a number is ignored, so that no control, and no stored program, takes a value it
     // cannot hold.
+    // The value only waits here: this call may come from any thread, so it touches neither
+    // the engine, which another thread may be tearing down, nor the document.
     if (entry == nullptr || std::isnan(value)) return;
-    value = std::clamp(value, 0.0f, 1.0f);
-    QvAudioMaster* master = app.engine ? &app.engine->Master() : nullptr;
-    if (entry->SetFromHost(value, master != nullptr) && master) master->RequestParameterDelivery();
+    if (entry->SetFromHost(std::clamp(value, 0.0f, 1.0f))) hostValuesWaiting.store(true, std::memory_order_release);
 }
 
 float QvVst::getParameter(std::int32_t index) noexcept {
@@ -308,17 +353,20 @@ float QvVst::getParameter(std::int32_t index) noexcept {
 
 void QvVst::getParameterName(std::int32_t index, char* text) noexcept {
     const param_info* entry = Param(index);
-    CopyCut(text, entry && entry->parameter ? entry->parameter->Name() : std::string(), kParameterTextChars);
+    AnswerParameterText(text, [&] { return entry && entry->parameter ? entry->parameter->Name() : std::string(); });
 }
 
 void QvVst::getParameterDisplay(std::int32_t index, char* text) noexcept {
     const param_info* entry = Param(index);
-    CopyCut(text, entry && entry->parameter ? entry->parameter->DisplayText() : std::string(), kParameterTextChars);
+    AnswerParameterText(text, [&] {
+        CatchUpHostValues();
+        return entry && entry->parameter ? entry->parameter->DisplayText() : std::string();
+    });
 }
 
 void QvVst::getParameterLabel(std::int32_t index, char* label) noexcept {
     const param_info* entry = Param(index);
-    CopyCut(label, entry && entry->parameter ? entry->parameter->UnitLabel() : std::string(), kParameterTextChars);
+    AnswerParameterText(label, [&] { return entry && entry->parameter ? entry->parameter->UnitLabel() : std::string(); });
 }
 
 bool QvVst::canParameterBeAutomated(std::int32_t index) noexcept {
@@ -328,6 +376,10 @@ bool QvVst::canParameterBeAutomated(std::int32_t index) noexcept {
 
 void QvVst::DeliverHostParameters() noexcept {
     for (auto entry = paramTable.rbegin(); entry != paramTable.rend(); ++entry) (*entry)->Deliver();
+}
+
+void QvVst::CatchUpHostValues() {
+    for (const auto& entry : paramTable) entry->CatchUp();
 }
 
 // ---- State ----------------------------------------------------------------------------------
@@ -342,7 +394,8 @@ std::vector<generic_parameter*> QvVst::TableParameters() const {
 
 std::int32_t QvVst::getChunk(void** data, bool isPreset) noexcept {
     try {
-        app.refreshQueue.Drain(); // what the engine changed belongs to the state
+        CatchUpHostValues();      // what the host set belongs to the state...
+        app.refreshQueue.Drain(); // ...and so does what the engine changed
         chunkBlock = StateChunk::Write(*patchContainer, TableParameters(), isPreset);
     } catch (...) {
         chunkBlock.clear();
@@ -354,6 +407,7 @@ std::int32_t QvVst::getChunk(void** data, bool isPreset) noexcept {
 std::int32_t QvVst::setChunk(void* data, std::int32_t size, bool isPreset) noexcept {
     if (data == nullptr || size <= 0) return 0;
     try {
+        CatchUpHostValues();
         const auto outcome = StateChunk::Read(*patchContainer, TableParameters(),
                                               {static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size)},
                                               isPreset);

@@ -39,6 +39,9 @@ public:
     bool canParameterBeAutomated(std::int32_t index) noexcept override;
     /// Passes the values the host set since the last block to the engine (audio thread).
     void DeliverHostParameters() noexcept;
+    /// Gives the document the values the host set since the user-interface thread last looked;
+    /// every operation of that thread that reads or changes the patch's values starts here.
+    void CatchUpHostValues();
 
     std::int32_t getChunk(void** data, bool isPreset) noexcept override;
     std::int32_t setChunk(void* data, std::int32_t size, bool isPreset) noexcept override;
@@ -91,6 +94,8 @@ private:
     /// block allocates: the events, and a VstEvents block with room for a pointer to each.
     std::vector<VstMidiEvent> midiOutEvents;
     std::vector<VstIntPtr> midiOutBlock;
+    /// The host set parameters that the engine has not taken yet.
+    std::atomic<bool> hostValuesWaiting{false};
     std::atomic<bool> resumed{false};
     std::atomic<bool> inProcess{false};
     std::atomic<bool> replacing{true};

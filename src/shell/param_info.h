@@ -1,13 +1,5 @@
 #pragma once
 
-// Public API
-//   class param_info : public Notifiable
-//       param_info(int index, generic_parameter* parameter, QvVst* plugin);
-//       bool SetFromHost(float x, bool engineRuns);   // host thread; true: deliver to the engine
-//       void Deliver() noexcept;                      // audio thread
-//       int index; generic_parameter* parameter; std::atomic<float> value; QvVst* plugin;
-//       std::atomic<bool> changed; bool settingFromHost;
-
 #include <atomic>
 #include <cstdint>
 
@@ -17,9 +9,10 @@ class QvVst;
 class generic_parameter;
 
 /// One entry of the host's parameter table: a control of the patch as the host sees it. The
-/// host's changes reach the patch (through the engine while one runs, delivered at the start of
-/// the next block), the patch's own changes reach the host as automation, and neither comes
-/// back as an echo.
+/// host's changes reach the patch twice over: the engine takes them at the start of the next
+/// block (audio thread), the document when the user-interface thread next looks (CatchUp), so
+/// setting a value never touches either from the host's thread and never waits. The patch's
+/// own changes reach the host as automation, and neither comes back as an echo.
 class param_info : public Notifiable {
 public:
     param_info(int index, generic_parameter* parameter, QvVst* plugin);
@@ -29,16 +22,25 @@ public:
 
     void OnNotify(Notifier* notifier, int code, std::intptr_t argument) override;
 
-    /// The host sets the normalised value. With an engine running the value waits for
-    /// delivery (answered true); otherwise the control takes it at once.
-    bool SetFromHost(float x, bool engineRuns);
-    /// Passes a waiting host value to the control's engine unit.
+    /// The host sets the normalised value (any thread); answers whether it is new, and so
+    /// waits for the engine and the document.
+    bool SetFromHost(float x) noexcept;
+    /// Passes a waiting host value to the control's engine unit (audio thread).
     void Deliver() noexcept;
+    /// Gives the document the value the host set last, if it has not had it (user-interface
+    /// thread); one the engine has not taken yet then reaches it through the document.
+    void CatchUp();
 
     const int index;
     generic_parameter* parameter;
+    /// The value the host reads: the host's own, or the control's latest.
     std::atomic<float> value{0.0f};
     QvVst* const plugin;
-    std::atomic<bool> changed{false};
-    bool settingFromHost = false;
+
+private:
+    /// The host's value, apart from `value`, which the control's own changes also move.
+    std::atomic<float> hostValue_{0.0f};
+    std::atomic<bool> engineWaiting_{false};
+    std::atomic<bool> documentWaiting_{false};
+    bool settingFromHost_ = false;
 };

@@ -68,7 +68,7 @@ TEST_F(Master, AUnitWokenDuringASubBlockRunsInItOnlyWhenItLandsAfterTheCurrentUn
     EXPECT_EQ(earlier.calls, (std::vector<std::pair<int, int>>{{96, 32}}));
 }
 
-TEST_F(Master, NotificationsBeforeTheFirstBlockAreHandledAtOnceAfterAStopDropped) {
+TEST_F(Master, NotificationsWaitForTheNextBlockCoalescedAndNeverDropped) {
     struct Listener : TestSink {
         ug_base* Create() override { return new Listener; }
         void HandleUINotify(int code, int value) noexcept override { heard.emplace_back(code, clock); }
@@ -76,22 +76,31 @@ TEST_F(Master, NotificationsBeforeTheFirstBlockAreHandledAtOnceAfterAStopDropped
     };
     auto& unit = Add<Listener>(1);
     unit.plug(0)->SetValueFromString("0");
-    unit.PostUINotify(7, 0);
-    EXPECT_EQ(unit.heard.size(), 1u);
+    auto& other = Add<Listener>(2);
+    unit.PostUINotify(7);
+    EXPECT_EQ(unit.heard.size(), 1u) << "before the engine runs: at once";
     Start();
     master.Run(10);
-    for (int code = 0; code < QvAudioMaster::kRingSize - 1; ++code) master.PostNotify(&unit, code, 0);
-    master.PostNotify(&unit, 99, 0); // the ring is full: waits 50 ms, then drops it
-    EXPECT_EQ(master.DroppedNotifications(), 1u);
-    master.Run(10);
-    ASSERT_EQ(unit.heard.size(), 8u);
-    for (int code = 0; code < QvAudioMaster::kRingSize - 1; ++code) {
-        EXPECT_EQ(unit.heard[1 + code], (std::pair<int, std::uint32_t>{code, 10})) << "in order, at the block start";
+    // Far more posts than any fixed queue would hold, with no block between them.
+    for (int round = 0; round < 1000; ++round) {
+        for (int code = 0; code < 32; ++code) master.PostNotify(&unit, code);
+        master.PostNotify(&other, 3);
     }
-    master.SetRunning(false);
-    master.PostNotify(&unit, 5, 0);
+    master.PostNotify(&unit, 32); // no such code
+    EXPECT_EQ(unit.heard.size(), 1u) << "nothing before the next block";
     master.Run(10);
-    EXPECT_EQ(unit.heard.size(), 8u);
+    ASSERT_EQ(unit.heard.size(), 33u) << "each code once";
+    for (int code = 0; code < 32; ++code) {
+        EXPECT_EQ(unit.heard[1 + code], (std::pair<int, std::uint32_t>{code, 10})) << "at the block start";
+    }
+    EXPECT_EQ(other.heard, (std::vector<std::pair<int, std::uint32_t>>{{3, 10}}));
+    master.PostNotify(&other, 4);
+    master.Run(10);
+    EXPECT_EQ(other.heard.back(), (std::pair<int, std::uint32_t>{4, 20})) << "queued again after delivery";
+    master.SetRunning(false);
+    master.PostNotify(&unit, 5); // the engine stopped: the units are going away
+    master.Run(10);
+    EXPECT_EQ(unit.heard.size(), 33u);
 }
 
 TEST_F(Master, UnitReportsReachTheApplicationsMessageQueue) {

@@ -75,7 +75,7 @@ void CControl::SendValueToUnit(int code) const {
     for (ug_base* u = unit; u != nullptr; u = u->clones) {
         if (auto* control = dynamic_cast<ug_control*>(u)) {
             control->OfferStoredValue(number, text);
-            control->PostUINotify(code, 0);
+            control->PostUINotify(code);
         }
     }
 }

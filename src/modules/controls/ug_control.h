@@ -13,7 +13,7 @@
 //       float MovedPosition() const noexcept;                      // any thread
 //       void OfferStoredValue(double number, const std::string& text); // any thread
 //       double OfferedNumber() const noexcept;
-//       std::unique_ptr<std::string> TakeOfferedText() noexcept;
+//       bool TakeOfferedText(std::string& held) noexcept;
 //       short controller, nrpn; bool ignoreProgramChange;
 
 #include <atomic>
@@ -65,8 +65,8 @@ public:
     /// the unit: the number for number and list controls, the text for text controls.
     void OfferStoredValue(double number, const std::string& text);
     double OfferedNumber() const noexcept { return offeredNumber_.load(std::memory_order_acquire); }
-    /// The offered text, once; null when none is waiting.
-    std::unique_ptr<std::string> TakeOfferedText() noexcept { return offeredText_.Take(); }
+    /// Swaps the offered text into `held`, once; false when none is waiting.
+    bool TakeOfferedText(std::string& held) noexcept { return offeredText_.TakeInto(held); }
 
     short channel = 0;
     midi_input midiIn;

@@ -13,9 +13,5 @@ void ug_text_entry::Open() {
 }
 
 void ug_text_entry::SetFromStoredValue(bool) noexcept {
-    // The whole string changes hands; the old one goes with the taken offer.
-    if (const std::unique_ptr<std::string> offered = TakeOfferedText()) {
-        text_.swap(*offered);
-        if (flags & UGF_OPEN) plug(6)->TransmitState(clock, ST_ONE_OFF);
-    }
+    if (TakeOfferedText(text_) && (flags & UGF_OPEN)) plug(6)->TransmitState(clock, ST_ONE_OFF);
 }

@@ -30,7 +30,7 @@ void ug_envelope_ms::HandleUINotify(int code, int value) noexcept {
 }
 
 void ug_envelope_ms::SetFromStoredValue(bool) noexcept {
-    if (const auto text = TakeOfferedText()) segments_->SetFromText(*text);
+    if (TakeOfferedText(segmentText_)) segments_->SetFromText(segmentText_);
     ReadSegments();
 }
 

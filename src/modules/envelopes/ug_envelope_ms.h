@@ -10,6 +10,7 @@
 //       EnvelopeSegmentTable& Segments() noexcept;
 
 #include <memory>
+#include <string>
 
 #include "modules/envelopes/EnvelopeSegmentTable.h"
 #include "modules/envelopes/ug_envelope_base.h"
@@ -42,5 +43,7 @@ private:
     void ReadSegments() noexcept;
 
     std::shared_ptr<EnvelopeSegmentTable> segments_;
+    /// The segment text last taken from the panel.
+    std::string segmentText_;
     float sustainLevel_ = 0.0f; // the sustain point's level when the table was last read
 };

@@ -217,10 +217,10 @@ TEST(EnvelopeUnit, AMultistageEnvelopeHeldAtItsSustainPointMovesWithTheEditedPoi
         rig->RunUntil(kAt);
         if (fromStoredText) {
             envelope.OfferStoredValue(0.0, edited);
-            envelope.PostUINotify(1, 0);
+            envelope.PostUINotify(1);
         } else {
             envelope.Segments().SetFromText(edited);
-            envelope.PostUINotify(7, 0);
+            envelope.PostUINotify(7);
         }
         const std::vector<float>& out = rig->RunUntil(kAt + static_cast<std::size_t>(rampSamples) + 100);
         EXPECT_EQ(out[kAt - 1], 0.8f);
