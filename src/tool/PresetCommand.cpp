@@ -5,6 +5,7 @@
 
 #include "platform/os/Files.h"
 #include "shell/PresetFile.h"
+#include "shell/StateChunk.h"
 #include "tool/PluginHost.h"
 #include "tool/ToolCommand.h"
 
@@ -88,6 +89,12 @@ int Load(const PluginHost& host, const std::string& path) {
     }
     if (!PresetFile::Accepts(contents.pluginId, static_cast<std::uint32_t>(host.Effect()->uniqueID))) {
         ReportError(path + ": This file not compatible");
+        return kExitFailed;
+    }
+    // The plug-in ignores a chunk it cannot read and a host cannot learn that it did: such a
+    // file is refused here, before the plug-in is touched.
+    if (const std::optional<std::string> fault = StateChunk::Fault(contents.chunk)) {
+        ReportError(path + ": " + *fault + "; nothing was loaded");
         return kExitFailed;
     }
     const bool program = contents.kind == PresetFile::Kind::Program;
