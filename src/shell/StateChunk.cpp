@@ -60,9 +60,6 @@ std::size_t OffsetOf(std::span<const std::uint8_t> bytes, const Archive& ar) {
     return bytes.size() - static_cast<std::size_t>(ar.BytesRemaining());
 }
 
-/// Passes over one string without keeping it.
-void SkipString(Archive& ar) { ar.ReadString(); }
-
 /// Walks a whole chunk without keeping anything of it, checking each count against the bytes
 /// left before going on: a count no chunk of this length can hold is refused before it is
 /// used, and every string is seen to end inside the chunk. Throws ChunkFault.
@@ -99,7 +96,7 @@ Layout Survey(std::span<const std::uint8_t> bytes) {
         layout.keysAt = OffsetOf(bytes, ar);
         for (std::int32_t j = 0; j < layout.keyCount; ++j) {
             if (layout.byName) {
-                SkipString(ar);
+                ar.SkipString();
             } else {
                 ar.ReadInt();
             }
@@ -114,11 +111,11 @@ Layout Survey(std::span<const std::uint8_t> bytes) {
         }
         part = "its program names";
         layout.namesAt = OffsetOf(bytes, ar);
-        for (std::int32_t k = 0; k < layout.programCount; ++k) SkipString(ar);
+        for (std::int32_t k = 0; k < layout.programCount; ++k) ar.SkipString();
         part = "its values";
         layout.valuesAt = OffsetOf(bytes, ar);
         const std::int64_t values = static_cast<std::int64_t>(layout.keyCount) * layout.programCount;
-        for (std::int64_t i = 0; i < values; ++i) SkipString(ar);
+        for (std::int64_t i = 0; i < values; ++i) ar.SkipString();
     } catch (const ArchiveException& e) {
         throw damaged(std::string("the state chunk is cut short or damaged in ") + part + " (" + e.what() + ")");
     }
@@ -207,7 +204,7 @@ StateChunk::Outcome StateChunk::Read(CContainer& patch, const std::vector<generi
         auto* control = dynamic_cast<CControl*>(found);
         for (std::int32_t k = 0; k < stored; ++k) {
             if (!found || k >= used) {
-                SkipString(values);
+                values.SkipString();
                 continue;
             }
             const std::string text = values.ReadString();

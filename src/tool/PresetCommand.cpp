@@ -99,7 +99,9 @@ int Load(const PluginHost& host, const std::string& path) {
     }
     const bool program = contents.kind == PresetFile::Kind::Program;
     if (program) host.Dispatch(effSetProgramName, 0, 0, contents.programName.data());
-    host.Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(contents.chunk.size()), contents.chunk.data());
+    // The plug-in only reads the chunk it is handed.
+    host.Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(contents.chunk.size()),
+                  const_cast<std::uint8_t*>(contents.chunk.data()));
     PrintParametersAndPrograms(host);
     return kExitOk;
 }
