@@ -87,7 +87,6 @@ PresetFile::Contents PresetFile::Parse(std::span<const std::uint8_t> bytes) {
         reader.Take(kBankReservedBytes);
     }
     const std::uint32_t size = reader.Word();
-    const std::span<const std::uint8_t> chunk = reader.Take(size);
-    contents.chunk.assign(chunk.begin(), chunk.end());
+    contents.chunk = reader.Take(size);
     return contents;
 }

@@ -38,13 +38,13 @@ public:
         Kind kind;
         std::uint32_t pluginId;
         std::string programName; // a program file's only
-        std::vector<std::uint8_t> chunk;
+        std::span<const std::uint8_t> chunk; // inside the bytes Parse read, valid as long as they are
     };
 
     static std::vector<std::uint8_t> Build(Kind kind, std::span<const std::uint8_t> chunk,
                                            const std::string& programName);
     /// Reads a whole file; a file that is not a preset of either kind, or whose sizes do not
-    /// agree with its length, is refused.
+    /// agree with its length, is refused. The chunk is not copied: a bank may be large.
     static Contents Parse(std::span<const std::uint8_t> bytes);
     /// Whether a file with this plug-in ID may be loaded by patch memory with this preset ID.
     static bool Accepts(std::uint32_t fileId, std::uint32_t presetId) {

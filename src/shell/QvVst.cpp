@@ -413,6 +413,8 @@ std::int32_t QvVst::setChunk(void* data, std::int32_t size, bool isPreset) noexc
                                               isPreset);
         if (outcome == StateChunk::Outcome::SomeMissing) {
             MessageSink::Current().Show("Some parameters could not be loaded", MessageIcon::Warning);
+        } else if (outcome == StateChunk::Outcome::Damaged) {
+            MessageSink::Current().Show(StateChunk::kDamagedMessage, MessageIcon::Warning);
         }
     } catch (...) {
         // Out of memory while applying: what was applied stays, the host goes on.

@@ -9,9 +9,13 @@
 //                                              bool isPreset);
 //       static Outcome Read(CContainer& patch, const std::vector<generic_parameter*>& parameters,
 //                           std::span<const std::uint8_t> chunk, bool isPreset);
+//       static std::optional<std::string> Fault(std::span<const std::uint8_t> chunk);
+//       static constexpr const char* kDamagedMessage;
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 class CContainer;
@@ -22,8 +26,10 @@ class generic_parameter;
 /// names, keyed by each control's number (older chunks: by its name), so that a chunk still
 /// finds its controls after the patch's parameter order changed.
 ///
-/// A chunk comes from outside and is read whole, every count checked against the bytes that
-/// remain, before anything is applied: a damaged or hostile chunk changes nothing.
+/// A chunk comes from outside and is walked whole, every count checked against the bytes that
+/// remain, before anything is applied: a damaged or hostile chunk changes nothing. Nothing of it
+/// is kept but what the patch can take (names and values of its 128 programs), so a chunk of
+/// millions of programs or parameters costs time in proportion to its length and no memory.
 class StateChunk {
 public:
     static constexpr std::int32_t kMagic = 852154;    // keys are control numbers
@@ -42,4 +48,10 @@ public:
                                            bool isPreset);
     static Outcome Read(CContainer& patch, const std::vector<generic_parameter*>& parameters,
                         std::span<const std::uint8_t> chunk, bool isPreset);
+    /// Why Read would apply nothing of `chunk`, in words for the user (its outcome would be
+    /// NotAChunk or Damaged); nothing when it is sound.
+    static std::optional<std::string> Fault(std::span<const std::uint8_t> chunk);
+
+    /// What the plug-in shows when a host hands it a damaged chunk, which it then ignores.
+    static constexpr const char* kDamagedMessage = "The saved state is damaged and was not loaded.";
 };

@@ -36,6 +36,15 @@ std::uint64_t RowBytes(int width, int bitsPerPixel) {
 
 }  // namespace
 
+bool BmpPicture::SizeAllowed(std::int64_t width, std::int64_t height) {
+    return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
+
+std::string BmpPicture::SizeRule() {
+    return "pictures are from 1 x 1 to " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) +
+           " pixels, at most " + std::to_string(kMaxPixels) + " in all";
+}
+
 BmpPicture BmpPicture::Parse(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() < kFileHeaderSize + kInfoHeaderSize || bytes[0] != 'B' || bytes[1] != 'M') {
         Refuse("not a BMP picture");
@@ -66,11 +75,8 @@ BmpPicture BmpPicture::Parse(const std::vector<std::uint8_t>& bytes) {
     // A negative height stores the rows from the top down.
     const bool topDown = storedHeight < 0;
     const std::int64_t height = topDown ? -static_cast<std::int64_t>(storedHeight) : storedHeight;
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
-        static_cast<std::int64_t>(width) * height > kMaxPixels) {
-        Refuse("a BMP picture of " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels; pictures are from 1 x 1 to " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) +
-               " pixels, at most " + std::to_string(kMaxPixels) + " in all");
+    if (!SizeAllowed(width, height)) {
+        Refuse("a BMP picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels; " + SizeRule());
     }
     const std::uint64_t rowBytes = RowBytes(width, bitsPerPixel);
     if (dataOffset < kFileHeaderSize + headerSize || dataOffset + rowBytes * height > bytes.size()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 /// A picture of a skin folder in the one file format skins use: an uncompressed BMP of 24 or 32
@@ -10,6 +11,12 @@ public:
     /// Larger pictures are refused: a skin's pictures travel inside the patch.
     static constexpr int kMaxSide = 16384;
     static constexpr int kMaxPixels = 1 << 24;
+
+    /// Whether a picture of this size is one skins may hold; sizes are taken wide so that a
+    /// hostile 32-bit field cannot overflow on the way in.
+    static bool SizeAllowed(std::int64_t width, std::int64_t height);
+    /// The sizes SizeAllowed accepts, for messages.
+    static std::string SizeRule();
 
     /// The picture in a BMP file's bytes. Throws std::runtime_error saying what is wrong. The
     /// fourth byte of a 32-bit pixel is not read: transparency comes from a mask picture.

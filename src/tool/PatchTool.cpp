@@ -15,6 +15,8 @@ namespace {
 /// Writes every skin of the document as a folder in `folder` and lists the folders in `source`.
 void WriteSkins(const CQuorvelDocBase& document, const std::string& folder, DocumentSource& source,
                 std::vector<std::string>& notes) {
+    // A damaged skin stops the dump before any folder is made.
+    for (const SkinInfo& skin : document.skins) SkinFolder::Check(skin);
     std::set<std::string> names;
     for (const SkinInfo& skin : document.skins) {
         if (!names.insert(skin.name).second) {

@@ -5,6 +5,7 @@
 
 #include "platform/os/Files.h"
 #include "shell/PresetFile.h"
+#include "shell/StateChunk.h"
 #include "tool/PluginHost.h"
 #include "tool/ToolCommand.h"
 
@@ -90,9 +91,17 @@ int Load(const PluginHost& host, const std::string& path) {
         ReportError(path + ": This file not compatible");
         return kExitFailed;
     }
+    // The plug-in ignores a chunk it cannot read and a host cannot learn that it did: such a
+    // file is refused here, before the plug-in is touched.
+    if (const std::optional<std::string> fault = StateChunk::Fault(contents.chunk)) {
+        ReportError(path + ": " + *fault + "; nothing was loaded");
+        return kExitFailed;
+    }
     const bool program = contents.kind == PresetFile::Kind::Program;
     if (program) host.Dispatch(effSetProgramName, 0, 0, contents.programName.data());
-    host.Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(contents.chunk.size()), contents.chunk.data());
+    // The plug-in only reads the chunk it is handed.
+    host.Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(contents.chunk.size()),
+                  const_cast<std::uint8_t*>(contents.chunk.data()));
     PrintParametersAndPrograms(host);
     return kExitOk;
 }

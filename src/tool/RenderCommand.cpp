@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +45,12 @@ struct RenderOptions {
     int block = kDefaultBlock;
     WaveSampleFormat format = WaveSampleFormat::Float32;
 };
+
+/// Whether the render plays at this rate, whether --rate or the input file gives it: outside
+/// these bounds a few seconds would take gigabytes, or no sample at all.
+bool RateAccepted(int rate) { return rate >= kMinRate && rate <= kMaxRate; }
+
+std::string RateRange() { return std::to_string(kMinRate) + " to " + std::to_string(kMaxRate) + " Hz"; }
 
 std::optional<int> ParseInt(const std::string& text, int low, int high) {
     int value = 0;
@@ -95,8 +102,8 @@ std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& argu
             options.seconds = ParseSeconds(value);
             valid = options.seconds.has_value();
         } else if (argument == "--rate") {
-            options.rate = ParseInt(value, kMinRate, kMaxRate);
-            valid = options.rate.has_value();
+            options.rate = ParseInt(value, INT_MIN, INT_MAX);
+            valid = options.rate && RateAccepted(*options.rate);
         } else if (argument == "--block") {
             const auto block = ParseInt(value, 1, kMaxBlock);
             valid = block.has_value();
@@ -293,6 +300,10 @@ int RunRender(const std::vector<std::string>& arguments) {
     try {
         WaveAudio input;
         if (!options->input.empty()) input = WaveFile::Read(options->input);
+        if (!options->input.empty() && !RateAccepted(input.sampleRate)) {
+            throw RenderFailure(options->input + " is at " + std::to_string(input.sampleRate) + " Hz; render plays at " +
+                                RateRange());
+        }
         if (!options->input.empty() && options->rate && *options->rate != input.sampleRate) {
             throw RenderFailure(options->input + " is at " + std::to_string(input.sampleRate) + " Hz, not " +
                                 std::to_string(*options->rate) + " Hz (render does not resample)");

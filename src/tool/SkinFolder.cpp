@@ -43,6 +43,37 @@ constexpr const char* kResponseWords[] = {"vertical", "horizontal", "click", "ro
     Refuse(file.generic_string() + ":" + std::to_string(line), why);
 }
 
+std::string Size(std::int64_t width, std::int64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+/// What is wrong with frames of `frame` cut from a picture of `width` x `height`, if anything.
+/// Frames are stacked from the top and their count is the picture's height divided by a
+/// frame's: an empty or negative frame would divide by zero or overflow, and one larger than
+/// its picture would show pixels that are not there.
+std::optional<std::string> FrameFault(int width, int height, ArchivePoint frame) {
+    if (frame.x >= 1 && frame.y >= 1 && frame.x <= width && frame.y <= height) return std::nullopt;
+    return "frames of " + Size(frame.x, frame.y) + " do not fit its picture of " + Size(width, height) +
+           "; a frame is from 1 x 1 pixel to the picture's size";
+}
+
+/// What is wrong with the size of a picture a patch stores, or with its frames, if anything:
+/// every later step divides by these sizes, indexes pixels with them or allocates by them.
+std::optional<std::string> GeometryFault(const CSkinBitmap& stored) {
+    if (!BmpPicture::SizeAllowed(stored.width, stored.height)) {
+        return "is " + Size(stored.width, stored.height) + "; " + BmpPicture::SizeRule();
+    }
+    const auto pixels = static_cast<std::size_t>(stored.width) * static_cast<std::size_t>(stored.height);
+    if (stored.pixels.size() != pixels) {
+        return "holds " + std::to_string(stored.pixels.size()) + " pixel values for a picture of " +
+               Size(stored.width, stored.height);
+    }
+    if (const auto* bitmap = dynamic_cast<const CAnimBitmap*>(&stored)) {
+        return FrameFault(bitmap->width, bitmap->height, bitmap->frameSize);
+    }
+    return std::nullopt;
+}
+
 std::vector<std::uint8_t> ReadFile(const fs::path& file, std::uint64_t limit) {
     const auto size = FileSize(file.string());
     if (!size) Refuse(file, "cannot be read");
@@ -204,8 +235,8 @@ void ReadDescription(const fs::path& file, CAnimBitmap& bitmap, std::optional<Ar
             }
         } else if (keyword == "frame_size" && values >= 2) {
             const auto size = Numbers(words, 2, file, line);
-            if (size[1] == 0) Refuse(file, line, "a frame is at least one pixel high");
             bitmap.frameSize = {size[0], size[1]};
+            if (const auto fault = FrameFault(bitmap.width, bitmap.height, bitmap.frameSize)) Refuse(file, line, *fault);
             // Frames are stacked from the top down.
             bitmap.maxFrame = bitmap.height / size[1] - 1;
         } else if (keyword == "handle_rect" && values >= 4) {
@@ -325,11 +356,11 @@ void WriteFonts(const fs::path& folder, const SkinInfo& skin, std::vector<std::s
     WriteText(folder / kFontFile, text);
 }
 
-/// The description lines of a picture, or nothing when its fields are not ones a description
-/// can give.
+/// The description lines of a picture whose geometry is sound, or nothing when its fields are
+/// not ones a description can give.
 std::optional<std::string> Description(const CAnimBitmap& bitmap) {
     if (bitmap.type < 0 || bitmap.type > 3 || bitmap.responseMode < 0 || bitmap.responseMode > 4 ||
-        bitmap.frameSize.y == 0 || bitmap.maxFrame != bitmap.height / bitmap.frameSize.y - 1) {
+        bitmap.maxFrame != bitmap.height / bitmap.frameSize.y - 1) {
         return std::nullopt;
     }
     const auto numbers = [](std::initializer_list<int> values) {
@@ -352,13 +383,10 @@ std::optional<std::uint32_t> Unweighted(std::uint32_t stored, std::uint32_t opac
     return level;
 }
 
-/// The picture and mask whose reading gives the bitmap's pixels, or nothing when none does.
+/// The picture and mask whose reading gives the pixels of a bitmap whose geometry is sound, or
+/// nothing when none does.
 std::optional<std::pair<BmpPicture, std::optional<BmpPicture>>> Pictures(const CAnimBitmap& bitmap) {
-    if (bitmap.width < 1 || bitmap.height < 1 || bitmap.width > BmpPicture::kMaxSide ||
-        bitmap.height > BmpPicture::kMaxSide ||
-        bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * bitmap.height || bitmap.hasTransparency > 1) {
-        return std::nullopt;
-    }
+    if (bitmap.hasTransparency > 1) return std::nullopt;
     BmpPicture picture;
     picture.width = bitmap.width;
     picture.height = bitmap.height;
@@ -457,8 +485,25 @@ std::optional<std::vector<std::string>> SkinFolder::Order(const SkinInfo& skin) 
     return names;
 }
 
+void SkinFolder::Check(const SkinInfo& skin) {
+    const std::string where = "skin '" + PatchTextToUtf8(skin.name) + "': ";
+    for (std::size_t i = 0; i < skin.bitmaps.size(); ++i) {
+        const auto& bitmap = skin.bitmaps[i];
+        if (bitmap == nullptr) throw std::runtime_error(where + "picture " + std::to_string(i + 1) + " is an empty entry");
+        if (const auto fault = GeometryFault(*bitmap)) {
+            throw std::runtime_error(where + "the picture '" + PatchTextToUtf8(bitmap->name) + "' " + *fault);
+        }
+    }
+    for (std::size_t i = 0; i < skin.fonts.size(); ++i) {
+        if (skin.fonts[i] == nullptr) {
+            throw std::runtime_error(where + "font category " + std::to_string(i + 1) + " is an empty entry");
+        }
+    }
+}
+
 std::optional<std::string> SkinFolder::Write(const SkinInfo& skin, const std::string& parent,
                                              std::vector<std::string>& notes) {
+    Check(skin);
     const auto name = DiskName(skin.name);
     if (!name) {
         notes.push_back("the skin '" + skin.name + "' is not written: its name cannot be a folder's");

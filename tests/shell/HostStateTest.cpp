@@ -192,18 +192,22 @@ TEST(StateChunks, ThatAreForeignOrDamagedChangeNothing) {
     PlayedPatch source(saved.patch);
     const std::vector<std::uint8_t> good = GetChunk(source.Effect(), false);
 
-    std::vector<std::vector<std::uint8_t>> bad;
+    // A chunk that is not one of ours is ignored without a word; one of ours that is damaged is
+    // said to be.
+    const std::vector<std::string> silent, damaged{StateChunk::kDamagedMessage};
+    std::vector<std::pair<std::vector<std::uint8_t>, std::vector<std::string>>> bad;
     std::vector<std::uint8_t> magic = good;
     magic[0] ^= 0xFF;
-    bad.push_back(magic);
-    for (std::size_t cut : {std::size_t{3}, std::size_t{9}, good.size() / 2, good.size() - 1}) {
-        bad.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+    bad.emplace_back(magic, silent);
+    bad.emplace_back(std::vector<std::uint8_t>(good.begin(), good.begin() + 3), silent);
+    for (std::size_t cut : {std::size_t{9}, good.size() / 2, good.size() - 1}) {
+        bad.emplace_back(std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)), damaged);
     }
     std::vector<std::uint8_t> hugeCount = good;
     hugeCount[4] = 0xFF; // the parameter count becomes enormous
     hugeCount[7] = 0x7F;
-    bad.push_back(hugeCount);
-    for (const auto& chunk : bad) {
+    bad.emplace_back(hugeCount, damaged);
+    for (const auto& [chunk, messages] : bad) {
         TwoSliders target;
         const std::string name = target.patch.Patch().programNames[5];
         PlayedPatch played(target.patch);
@@ -211,7 +215,7 @@ TEST(StateChunks, ThatAreForeignOrDamagedChangeNothing) {
         SetChunk(played.Effect(), chunk, false);
         EXPECT_EQ(target.cutoff->ProgramValueText(0), "0.000");
         EXPECT_EQ(target.patch.Patch().programNames[5], name) << "no program renamed";
-        EXPECT_TRUE(shown.texts.empty());
+        EXPECT_EQ(shown.texts, messages) << chunk.size() << " bytes";
     }
 }
 

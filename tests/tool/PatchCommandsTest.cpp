@@ -1,11 +1,13 @@
 // The build, dump and bundle commands as a user runs them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
 #include "e2e/ProcessRun.h"
 #include "platform/os/Files.h"
+#include "support/PatchBuilder.h"
 #include "support/TempFolder.h"
 #include "tool/BmpPicture.h"
 
@@ -75,6 +77,29 @@ TEST(PatchCommands, DumpWritesTheSkinsAsFoldersThatBuildTheSameFile) {
     EXPECT_NE(again.err.find(out + "/metal: already holds files"), std::string::npos) << again.err;
     EXPECT_NE(Tool("dump " + Quoted(folder.File("a.dat"))).out.find("# NOTE: the patch carries skins"),
               std::string::npos);
+}
+
+TEST(PatchCommands, DumpRefusesASkinPictureOfImpossibleSizeWithoutWritingIt) {
+    TempFolder folder;
+    {
+        PatchBuilder patch;
+        SkinInfo& skin = patch.Document().skins.emplace_back();
+        skin.name = "metal";
+        auto knob = std::make_unique<CAnimBitmap>();
+        knob->name = "knob";
+        knob->width = 1;
+        knob->height = INT32_MIN;  // its frame count, height / frame height, overflows
+        knob->frameSize = {1, -1};
+        skin.bitmaps.push_back(std::move(knob));
+        ASSERT_TRUE(WriteFileBytes(folder.File("hostile.dat"), patch.Store()));
+    }
+    const std::string out = folder.File("out");
+    const ProcessRun dump = Tool("dump " + Quoted(folder.File("hostile.dat")) + " --skins " + Quoted(out));
+    EXPECT_EQ(dump.exitCode, 1) << dump.err;
+    EXPECT_NE(dump.err.find("hostile.dat: skin 'metal': the picture 'knob' is 1 x -2147483648 pixels"),
+              std::string::npos)
+        << dump.err;
+    EXPECT_FALSE(std::filesystem::exists(out + "/metal"));
 }
 
 TEST(PatchCommands, ErrorsNameTheirPlaceAndBadPatchesAreRefusedWithoutACrash) {

@@ -97,4 +97,43 @@ TEST_F(PresetCommand, RefusesFilesForOtherPluginsAndFilesThatAreNotPresets) {
               "quorvel: " + folder.File("missing.fxb") + ": Couldn't open file.\n");
 }
 
+TEST_F(PresetCommand, RefusesADamagedStateWithItsFaultBeforeThePluginSeesIt) {
+    const std::string bank = folder.File("all.fxb");
+    ASSERT_EQ(Preset("save " + Quoted(plugin) + " -o " + Quoted(bank)).exitCode, 0);
+    const std::vector<std::uint8_t> saved = *ReadFileRange(bank, 0, static_cast<std::size_t>(*FileSize(bank)));
+    constexpr std::size_t kChunkAt = 160; // after the header, the reserved bytes and the chunk size
+    const std::vector<std::uint8_t> header(saved.begin(), saved.begin() + kChunkAt - 4);
+    // The saved bank file with its chunk replaced.
+    const auto withChunk = [&](const std::vector<std::uint8_t>& chunk) {
+        std::vector<std::uint8_t> file = header;
+        for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<std::uint8_t>(chunk.size() >> shift));
+        file.insert(file.end(), chunk.begin(), chunk.end());
+        return file;
+    };
+    const std::vector<std::uint8_t> chunk(saved.begin() + kChunkAt, saved.end());
+    const auto edited = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+        std::vector<std::uint8_t> copy = chunk;
+        std::copy(bytes.begin(), bytes.end(), copy.begin() + static_cast<std::ptrdiff_t>(at));
+        return copy;
+    };
+    const struct {
+        std::vector<std::uint8_t> chunk;
+        const char* fault;
+    } cases[] = {
+        {{}, "the state chunk is empty"},
+        {edited(4, {0x00, 0x00, 0x00, 0x80}), "the state chunk counts -2147483648 parameters"},
+        {edited(4, {0xFF, 0xFF, 0xFF, 0x7F}), "the state chunk counts 2147483647 parameters, more than"},
+        {std::vector<std::uint8_t>(chunk.begin(), chunk.end() - 1), "the state chunk is cut short or damaged in its values"},
+        {edited(0, {0x01}), "the state chunk is of an unknown kind"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteFileBytes(bank, withChunk(c.chunk)));
+        const ProcessRun run = Preset("load " + Quoted(plugin) + " " + Quoted(bank));
+        EXPECT_EQ(run.exitCode, 1) << c.fault;
+        EXPECT_EQ(run.err.rfind("quorvel: " + bank + ": " + c.fault, 0), 0u) << run.err;
+        EXPECT_TRUE(run.err.ends_with("; nothing was loaded\n")) << run.err;
+        EXPECT_EQ(run.out, "") << c.fault;
+    }
+}
+
 } // namespace

@@ -175,10 +175,25 @@ TEST_F(Render, FailuresExitOneWithTheReason) {
     cutMidi.pop_back();
     ASSERT_TRUE(WriteFileBytes(folder.File("cut.mid"), cutMidi));
     ASSERT_TRUE(CopyFile(kPlugin, folder.File("Lonely.so")));
+    // Inputs whose header claims a rate that --rate would refuse: played, they would take
+    // gigabytes, or have no sample at all.
+    const auto atRate = [&](std::uint32_t rate) {
+        const std::string path = folder.File("at" + std::to_string(rate) + ".wav");
+        WriteInput(path, 48000, {std::vector<float>(100)});
+        auto bytes = ReadFileRange(path, 0, static_cast<std::size_t>(FileSize(path).value_or(0))).value_or(std::vector<std::uint8_t>());
+        if (bytes.size() < 28) ADD_FAILURE() << "no wave header";
+        for (std::size_t i = 0; i < 4 && bytes.size() >= 28; ++i) bytes[24 + i] = static_cast<std::uint8_t>(rate >> 8 * i);
+        if (!WriteFileBytes(path, bytes)) ADD_FAILURE() << path;
+        return Run("--in " + Quoted(path) + " " + OutputArgument());
+    };
     const struct {
         ProcessRun run;
         std::string message;
     } cases[] = {
+        {atRate(2147483647), "at2147483647.wav is at 2147483647 Hz; render plays at 1000 to 768000 Hz"},
+        {atRate(768001), "at768001.wav is at 768001 Hz; render plays at 1000 to 768000 Hz"},
+        {atRate(999), "at999.wav is at 999 Hz; render plays at 1000 to 768000 Hz"},
+        {atRate(1), "at1.wav is at 1 Hz; render plays at 1000 to 768000 Hz"},
         {Run("--in " + Quoted(folder.File("missing.wav")) + " " + OutputArgument()), folder.File("missing.wav")},
         {Run("--in " + Quoted(folder.File("text.wav")) + " " + OutputArgument()), folder.File("text.wav") + ": "},
         {Run("--in " + Quoted(folder.File("in.wav")) + " --rate 44100 " + OutputArgument()),
@@ -205,7 +220,7 @@ TEST_F(Render, BadUsageExitsTwo) {
     const std::string out = OutputArgument();
     const std::vector<std::string> cases = {
         "",  "--seconds 1", Quoted(plugin) + " " + out, "--seconds abc " + out, "--seconds 0 " + out,
-        "--seconds -1 " + out, "--rate 10 " + out, "--rate 44100.5 " + out, "--block 0 " + out,
+        "--seconds -1 " + out, "--rate 10 " + out, "--rate 768001 " + out, "--rate 2147483648 " + out, "--rate 44100.5 " + out, "--block 0 " + out,
         "--format 8 " + out, "--loud 1 " + out, out + " --in",
     };
     for (const std::string& arguments : cases) {

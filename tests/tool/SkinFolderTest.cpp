@@ -2,7 +2,9 @@
 // transparent key colours; and BMP pictures in their other stored layouts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/os/Files.h"
 #include "support/TempFolder.h"
@@ -104,6 +106,76 @@ TEST_F(SkinFolderRead, PicturesTakeTheirDescriptionMaskOrKeyColour) {
     EXPECT_EQ(key.hasTransparency, 0u);
     EXPECT_EQ(key.pixels, (std::vector<std::uint32_t>{0, 0x00FF0000u, 0}));
     EXPECT_EQ(key.responseMode, 1);
+}
+
+TEST(SkinFolderWrite, APictureOfImpossibleSizeOrFramesOrAnEmptyEntryIsRefusedBeforeAnythingIsWritten) {
+    const struct {
+        int width;
+        int height;
+        std::size_t pixels;
+        ArchivePoint frame;
+        const char* fault;
+    } cases[] = {
+        // Its frame count, height / frame height, would overflow.
+        {2, INT32_MIN, 0, {2, -1}, "is 2 x -2147483648 pixels; pictures are from 1 x 1 to 16384 x 16384"},
+        {0, 3, 0, {1, 1}, "is 0 x 3 pixels"},
+        {16385, 1, 16385, {1, 1}, "is 16385 x 1 pixels"},
+        {2, 3, 5, {2, 1}, "holds 5 pixel values for a picture of 2 x 3 pixels"},
+        {2, 3, 6, {2, 0}, "frames of 2 x 0 pixels do not fit its picture of 2 x 3 pixels"},
+        {2, 3, 6, {2, -1}, "frames of 2 x -1 pixels do not fit"},
+        {2, 3, 6, {0, 1}, "frames of 0 x 1 pixels do not fit"},
+        {2, 3, 6, {2, 4}, "frames of 2 x 4 pixels do not fit"},
+        {2, 3, 6, {3, 1}, "frames of 3 x 1 pixels do not fit"},
+    };
+    for (const auto& c : cases) {
+        SkinInfo skin;
+        skin.name = "metal";
+        // A sound picture first: the skin is refused as a whole, not written in part.
+        auto plain = std::make_unique<CAnimBitmap>();
+        plain->name = "plain";
+        plain->width = plain->height = 1;
+        plain->pixels = {0};
+        plain->frameSize = {1, 1};
+        plain->maxFrame = 0;
+        skin.bitmaps.push_back(std::move(plain));
+        auto knob = std::make_unique<CAnimBitmap>();
+        knob->name = "knob";
+        knob->width = c.width;
+        knob->height = c.height;
+        knob->pixels.assign(c.pixels, 0);
+        knob->frameSize = c.frame;
+        knob->maxFrame = 0;
+        skin.bitmaps.push_back(std::move(knob));
+
+        TempFolder parent;
+        std::vector<std::string> notes;
+        try {
+            SkinFolder::Write(skin, parent.Path(), notes);
+            ADD_FAILURE() << "written: " << c.fault;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("skin 'metal': the picture 'knob' ") + c.fault),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(parent.File("metal"))) << c.fault;
+    }
+
+    // A patch's lists may hold empty entries where a picture or font category should be.
+    SkinInfo holes;
+    holes.name = "metal";
+    holes.bitmaps.push_back(nullptr);
+    TempFolder parent;
+    std::vector<std::string> notes;
+    try {
+        SkinFolder::Write(holes, parent.Path(), notes);
+        ADD_FAILURE() << "written with an empty picture entry";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "skin 'metal': picture 1 is an empty entry");
+    }
+    holes.bitmaps.clear();
+    holes.fonts.push_back(nullptr);
+    EXPECT_THROW(SkinFolder::Write(holes, parent.Path(), notes), std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(parent.File("metal")));
 }
 
 TEST(BmpPicture, ReadsTopDownThirtyTwoBitPicturesWithColourMasks) {

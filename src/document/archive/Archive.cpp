@@ -1,5 +1,6 @@
 #include "document/archive/Archive.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -119,11 +120,21 @@ uint32_t Archive::ReadCount() {
     return count;
 }
 
-std::string Archive::ReadString() {
-    const StringLength prefix = ReadStringLength(*this);
+namespace {
+
+/// The next string's length prefix, refused when no string may be that long.
+StringLength ReadAllowedStringLength(Archive& ar) {
+    const StringLength prefix = ReadStringLength(ar);
     if (prefix.length > MaxStringLength) {
         throw ArchiveException(ArchiveError::Generic, "string length " + std::to_string(prefix.length));
     }
+    return prefix;
+}
+
+}  // namespace
+
+std::string Archive::ReadString() {
+    const StringLength prefix = ReadAllowedStringLength(*this);
     const size_t length = static_cast<size_t>(prefix.length);
     if (!prefix.utf16) {
         RequireBytes(length);
@@ -136,6 +147,18 @@ std::string Archive::ReadString() {
     std::u16string units(length, u'\0');
     ReadRaw(units.data(), length * sizeof(char16_t));
     return Utf16ToWindows1252(std::u16string_view(units.c_str()));
+}
+
+void Archive::SkipString() {
+    const StringLength prefix = ReadAllowedStringLength(*this);
+    uint64_t left = prefix.utf16 ? prefix.length * sizeof(char16_t) : prefix.length;
+    RequireBytes(left);
+    uint8_t scratch[256];
+    while (left > 0) {
+        const size_t part = static_cast<size_t>(std::min<uint64_t>(left, sizeof scratch));
+        ReadRaw(scratch, part);
+        left -= part;
+    }
 }
 
 std::vector<std::string> Archive::ReadStringArray() {

@@ -24,6 +24,7 @@
 //       ArchiveRect ReadRect();  ArchivePoint ReadPoint();
 //       void ReadRaw(void* destination, size_t size);  std::vector<uint8_t> ReadBlock(size_t size);
 //       uint32_t ReadCount();  std::string ReadString();  std::vector<std::string> ReadStringArray();
+//       void SkipString();
 //       PersistentObject* ReadObject(const ArchiveClass* required = nullptr);   // non-owning
 //       template <class T> T* ReadObject();                                     // required T
 //       template <class T = PersistentObject> std::unique_ptr<T> ReadOwnedObject();
@@ -132,6 +133,9 @@ public:
 
     uint32_t ReadCount();
     std::string ReadString();
+    /// Passes over a string with the checks of ReadString, without building it: readers that
+    /// walk millions of strings they do not keep pay for their bytes only.
+    void SkipString();
     std::vector<std::string> ReadStringArray();
 
     PersistentObject* ReadObject(const ArchiveClass* required = nullptr);

@@ -107,6 +107,9 @@ TEST_P(ArchiveStringLength, WriterUsesShortestFormAndReadsItBack) {
     Archive ar = Archive::OpenForLoading(bytes);
     EXPECT_EQ(ar.ReadString(), text);
     EXPECT_EQ(ar.ReadByte(), 0x5A);
+    Archive skipped = Archive::OpenForLoading(bytes);
+    skipped.SkipString();
+    EXPECT_EQ(skipped.ReadByte(), 0x5A);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,13 +127,16 @@ struct ForeignString {
 
 class ArchiveForeignString : public testing::TestWithParam<ForeignString> {};
 
-// Forms other writers produce; the reader must land exactly after the string.
+// Forms other writers produce; the reader, and a skip, must land exactly after the string.
 TEST_P(ArchiveForeignString, IsReadAndConverted) {
     Bytes stream = GetParam().stream;
     stream.push_back(0x5A);
     Archive ar = Archive::OpenForLoading(stream);
     EXPECT_EQ(ar.ReadString(), GetParam().expected);
     EXPECT_EQ(ar.ReadByte(), 0x5A);
+    Archive skipped = Archive::OpenForLoading(stream);
+    skipped.SkipString();
+    EXPECT_EQ(skipped.ReadByte(), 0x5A);
 }
 
 INSTANTIATE_TEST_SUITE_P(

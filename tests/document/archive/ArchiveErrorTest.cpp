@@ -16,6 +16,7 @@ using Reader = std::function<void(Archive&)>;
 
 const Reader ReadInt = [](Archive& ar) { ar.ReadInt(); };
 const Reader ReadString = [](Archive& ar) { ar.ReadString(); };
+const Reader SkipString = [](Archive& ar) { ar.SkipString(); };
 const Reader ReadStringArray = [](Archive& ar) { ar.ReadStringArray(); };
 const Reader ReadBlock100 = [](Archive& ar) { ar.ReadBlock(100); };
 const Reader LoadNode = [](Archive& ar) { ar.ReadOwnedObject<TestArchiveNode>(); };
@@ -55,6 +56,11 @@ const ErrorCase ErrorCases[] = {
      ArchiveError::Generic},
     {"string length 2^31 in 64 bits",
      StreamBytes().Byte(0xFF).Word(0xFFFF).Dword(0xFFFFFFFF).Qword(uint64_t{1} << 31).bytes(), ReadString,
+     ArchiveError::Generic},
+    {"skipped string beyond end", StreamBytes().Byte(10).Chars("ab").bytes(), SkipString, ArchiveError::EndOfFile},
+    {"skipped UTF-16 string beyond end", StreamBytes().Byte(0xFF).Word(0xFFFE).Byte(3).Word(0x41).Word(0x42).bytes(),
+     SkipString, ArchiveError::EndOfFile},
+    {"skipped string length 2^31", StreamBytes().Byte(0xFF).Word(0xFFFF).Dword(0x80000000).bytes(), SkipString,
      ArchiveError::Generic},
     {"count beyond end", StreamBytes().Word(0xFFFF).Dword(1000).Chars("0123456789").bytes(), ReadStringArray,
      ArchiveError::EndOfFile},
