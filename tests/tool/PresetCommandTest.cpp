@@ -113,7 +113,7 @@ TEST_F(PresetCommand, RefusesADamagedStateWithItsFaultBeforeThePluginSeesIt) {
     const std::vector<std::uint8_t> chunk(saved.begin() + kChunkAt, saved.end());
     const auto edited = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
         std::vector<std::uint8_t> copy = chunk;
-        std::copy(bytes.begin(), bytes.end(), copy.begin() + static_cast<std::ptrdiff_t>(at));
+        for (const std::uint8_t byte : bytes) copy.at(at++) = byte;
         return copy;
     };
     const struct {
