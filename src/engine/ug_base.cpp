@@ -84,8 +84,6 @@ void ug_base::ReceiveState(const ug_event& event) noexcept {
 
 ug_base* ug_base::Clone(CUGLookupList&) {
     ug_base* clone = Create();
-    clone->clones = clones;
-    clones = clone;
     clone->documentModule = documentModule;
     clone->sortOrder = sortOrder;
     clone->container = container;
@@ -103,6 +101,10 @@ ug_base* ug_base::Clone(CUGLookupList&) {
     clone->SetupBuffers();
     // A voice added while the engine runs is cloned from open, perhaps suspended, units.
     clone->flags = (flags & ~(UGF_OPEN | UGF_SUSPENDED)) | UGF_CLONE;
+    // Listed last, with its master and plugs in place: the user-interface thread walks the list
+    // (to hand panel values to every voice) while the audio thread adds a voice at a note-on.
+    clone->clones.store(clones.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    clones.store(clone, std::memory_order_release);
     return clone;
 }
 

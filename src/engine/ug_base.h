@@ -166,7 +166,8 @@ public:
     int sortOrder = -1;
     ug_base* previous = nullptr;
     ug_base* next = nullptr;
-    ug_base* clones = nullptr;
+    /// The next voice clone of the same module (the list starts at the module's own unit).
+    std::atomic<ug_base*> clones{nullptr};
     int staticCountdown = 0;
     bool asleep = false;
     int audioInputCount = 0;

@@ -76,7 +76,7 @@ public:
     /// Calls f(ug_notesource&) on the master and on each of its clones.
     template <class F>
     void ForMasterAndClones(F&& f) {
-        for (ug_base* unit = this; unit; unit = unit->clones) {
+        for (ug_base* unit = this; unit; unit = unit->clones.load(std::memory_order_acquire)) {
             f(static_cast<ug_notesource&>(*unit));
         }
     }

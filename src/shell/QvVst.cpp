@@ -9,6 +9,7 @@
 #include "engine/ug_vst_in.h"
 #include "engine/ug_vst_out.h"
 #include "platform/os/MessageSink.h"
+#include "platform/os/ScopedFlushToZero.h"
 #include "platform/os/SystemClock.h"
 #include "shell/StateChunk.h"
 
@@ -116,6 +117,7 @@ void QvVst::RunBlock(float** inputs, float** outputs, std::int32_t frames) noexc
     // they read `inProcess`: whichever side comes second sees the other, so a block can never
     // run on an engine that is being torn down.
     inProcess.store(true);
+    const ScopedFlushToZero denormalsOff;
     QvEngine* engine = resumed.load() ? app.engine.get() : nullptr;
     if (engine && frames > 0) {
         QvAudioMaster& master = engine->Master();
@@ -202,6 +204,7 @@ void QvVst::StopAudioCalls() noexcept {
 }
 
 void QvVst::suspend() noexcept {
+    const std::lock_guard lock(patchMutex);
     StopAudioCalls();
     try {
         CatchUpHostValues();
@@ -212,6 +215,7 @@ void QvVst::suspend() noexcept {
 }
 
 void QvVst::resume() noexcept {
+    const std::lock_guard lock(patchMutex);
     StopAudioCalls();
     app.SetSampleRate(sampleRate);
     pendingEvents.store(nullptr, std::memory_order_relaxed);
@@ -231,6 +235,7 @@ void QvVst::resume() noexcept {
 }
 
 void QvVst::setSampleRate(float rate) noexcept {
+    const std::lock_guard lock(patchMutex);
     if (!(rate >= kLowestSampleRate && rate <= kHighestSampleRate) || rate == sampleRate) return;
     AudioEffectX::setSampleRate(rate);
     if (resumed.load()) {
@@ -240,6 +245,7 @@ void QvVst::setSampleRate(float rate) noexcept {
 }
 
 void QvVst::setProgram(std::int32_t program) noexcept {
+    const std::lock_guard lock(patchMutex);
     if (program < 0 || program >= numPrograms) return;
     try {
         CatchUpHostValues();
@@ -288,6 +294,7 @@ std::int32_t QvVst::canDo(const char* text) noexcept {
 }
 
 std::int32_t QvVst::fxIdle() noexcept {
+    const std::lock_guard lock(patchMutex);
     try {
         CatchUpHostValues();
         app.refreshQueue.Drain();
@@ -300,10 +307,12 @@ std::int32_t QvVst::fxIdle() noexcept {
 // ---- Programs -------------------------------------------------------------------------------
 
 void QvVst::getProgramName(char* name) noexcept {
+    const std::lock_guard lock(patchMutex);
     getProgramNameIndexed(0, curProgram, name);
 }
 
 void QvVst::setProgramName(char* name) noexcept {
+    const std::lock_guard lock(patchMutex);
     try {
         patchContainer->SetProgramName(curProgram, std::string(name, strnlen(name, kVstMaxProgNameLen)));
     } catch (...) {
@@ -312,12 +321,14 @@ void QvVst::setProgramName(char* name) noexcept {
 }
 
 bool QvVst::getProgramNameIndexed(std::int32_t, std::int32_t index, char* text) noexcept {
+    const std::lock_guard lock(patchMutex);
     if (index < 0 || index >= numPrograms) return false;
     CopyCut(text, patchContainer->programNames[static_cast<std::size_t>(index)], kVstMaxProgNameLen - 1);
     return true;
 }
 
 bool QvVst::copyProgram(std::int32_t destination) noexcept {
+    const std::lock_guard lock(patchMutex);
     if (destination < 0 || destination >= numPrograms) return false;
     try {
         CatchUpHostValues();
@@ -352,11 +363,13 @@ float QvVst::getParameter(std::int32_t index) noexcept {
 }
 
 void QvVst::getParameterName(std::int32_t index, char* text) noexcept {
+    const std::lock_guard lock(patchMutex);
     const param_info* entry = Param(index);
     AnswerParameterText(text, [&] { return entry && entry->parameter ? entry->parameter->Name() : std::string(); });
 }
 
 void QvVst::getParameterDisplay(std::int32_t index, char* text) noexcept {
+    const std::lock_guard lock(patchMutex);
     const param_info* entry = Param(index);
     AnswerParameterText(text, [&] {
         CatchUpHostValues();
@@ -365,6 +378,7 @@ void QvVst::getParameterDisplay(std::int32_t index, char* text) noexcept {
 }
 
 void QvVst::getParameterLabel(std::int32_t index, char* label) noexcept {
+    const std::lock_guard lock(patchMutex);
     const param_info* entry = Param(index);
     AnswerParameterText(label, [&] { return entry && entry->parameter ? entry->parameter->UnitLabel() : std::string(); });
 }
@@ -393,6 +407,7 @@ std::vector<generic_parameter*> QvVst::TableParameters() const {
 }
 
 std::int32_t QvVst::getChunk(void** data, bool isPreset) noexcept {
+    const std::lock_guard lock(patchMutex);
     try {
         CatchUpHostValues();      // what the host set belongs to the state...
         app.refreshQueue.Drain(); // ...and so does what the engine changed
@@ -405,6 +420,7 @@ std::int32_t QvVst::getChunk(void** data, bool isPreset) noexcept {
 }
 
 std::int32_t QvVst::setChunk(void* data, std::int32_t size, bool isPreset) noexcept {
+    const std::lock_guard lock(patchMutex);
     if (data == nullptr || size <= 0) return 0;
     try {
         CatchUpHostValues();

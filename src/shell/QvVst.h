@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/vst2/AudioEffectX.h"
@@ -86,6 +87,10 @@ private:
     /// The parameters of the table, in its order, for state chunks.
     std::vector<generic_parameter*> TableParameters() const;
 
+    /// Held by every operation that reads or changes the patch or starts and stops its engine.
+    /// Hosts make such calls on one thread, but a careless one may make them on several; the
+    /// audio calls never take it.
+    std::recursive_mutex patchMutex;
     /// The last chunk handed to the host; it stays valid until the next one is asked for.
     std::vector<std::uint8_t> chunkBlock;
 

@@ -1,5 +1,5 @@
-// A running network allocates nothing per block: events, MIDI, state changes, adders and panel
-// notifications all work from memory reserved before the audio starts.
+// A running network allocates and frees nothing per block: events, MIDI, state changes, adders,
+// panel values and texts all work from memory reserved before the audio starts.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,17 +22,23 @@ namespace {
 
 thread_local bool counting = false;
 long allocations = 0;
+long frees = 0;
 
 } // namespace
 
-// Counts the allocations of the test's own thread while it runs blocks. Every plain form of
-// new and delete is replaced together, so that whatever one form allocates another can free
-// (the sanitizers check that allocation and release match).
+// Counts the allocations and frees of the test's own thread while it runs blocks. Every plain
+// form of new and delete is replaced together, so that whatever one form allocates another can
+// free (the sanitizers check that allocation and release match).
 namespace {
 
 void* CountedAllocation(std::size_t size) noexcept {
     if (counting) ++allocations;
     return std::malloc(size ? size : 1);
+}
+
+void CountedFree(void* p) noexcept {
+    if (counting && p) ++frees;
+    std::free(p);
 }
 
 } // namespace
@@ -44,12 +50,12 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) { return ::operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
 
 namespace {
 
@@ -138,6 +144,7 @@ TEST_F(SteadyState, RunningANetworkAllocatesNothing) {
     }
     counting = false;
     EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(frees, 0);
     EXPECT_EQ(master.EventPool().FallbackAllocations(), 0u);
     EXPECT_GT(reader.notes, 3 * 3000) << "the network did run";
 }
@@ -179,15 +186,17 @@ TEST(SteadyStatePlugin, ProcessCallsWithMidiAllocateNothing) {
     };
     for (int i = 0; i < 10; ++i) block();
     counting = true;
-    const long before = allocations;
+    const long before = allocations, freedBefore = frees;
     for (int i = 0; i < 3000; ++i) block();
     counting = false;
     EXPECT_EQ(allocations - before, 0);
+    EXPECT_EQ(frees - freedBefore, 0);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
 }
 
-TEST(SteadyStatePlugin, PlayingVoicesAndMovingASliderAllocateNothing) {
-    // Eight voices of note source, oscillator and amplifier; a slider sets the pulse width.
+TEST(SteadyStatePlugin, PlayingVoicesAndChangingPanelValuesAndTextsAllocateNothing) {
+    // Eight voices of note source, oscillator, multistage envelope and amplifier; a slider sets
+    // the pulse width; a text entry and the envelope's segments take new texts.
     PatchBuilder patch;
     CUG& io = *patch.Patch().IoModule();
     patch.Set(patch.Patch(), "Polyphony", "8");
@@ -195,11 +204,14 @@ TEST(SteadyStatePlugin, PlayingVoicesAndMovingASliderAllocateNothing) {
     CUG& osc = patch.Add("Oscillator", "Osc");
     CUG& amp = patch.Add("VCA", "Amp");
     auto* width = dynamic_cast<CControl*>(&patch.Add("Slider", "Width"));
+    auto* label = dynamic_cast<CControl*>(&patch.Add("Text Entry", "Label"));
+    auto* shape = dynamic_cast<CControl*>(&patch.Add("Multistage Env", "Shape"));
     SpareOf(io).Connect(*notes.FindPlug("MIDI In"));
     patch.Connect(notes, "Pitch", osc, "Pitch");
     patch.Connect(*width, "Signal Out", osc, "Pulse Width");
     patch.Connect(osc, "Audio Out", amp, "Signal");
-    patch.Connect(notes, "Gate", amp, "Volume");
+    patch.Connect(notes, "Gate", *shape, "Gate");
+    patch.Connect(*shape, "Signal Out", amp, "Volume");
     amp.FindPlug("Output")->Connect(SpareOf(io));
     bool failed = false;
     auto* plugin = new QvVst(&QuietHost, failed, patch.TakeDocument());
@@ -220,14 +232,21 @@ TEST(SteadyStatePlugin, PlayingVoicesAndMovingASliderAllocateNothing) {
         effect->processReplacing(effect, channels, channels, 128);
     };
     for (int i = 0; i < 50; ++i) block(i);
-    const long before = allocations;
+    const long before = allocations, freedBefore = frees;
     for (int i = 0; i < 3000; ++i) {
-        if (i % 40 == 0) width->SetProgramValueText(-1, std::to_string(i % 10)); // the panel's side
+        if (i % 40 == 0) { // the panel's and the host's side, which may allocate and free
+            width->SetProgramValueText(-1, std::to_string(i % 10));
+            label->SetProgramValueText(-1, "A label long enough to live on the heap, number " + std::to_string(i));
+            shape->SetProgramValueText(-1, "(0,0)(" + std::to_string(1 + i % 7) + ",10)(20,5)(30,0)");
+            effect->setParameter(effect, 0, static_cast<float>(i % 7) / 7.0f);
+            effect->dispatcher(effect, effIdle, 0, 0, nullptr, 0);
+        }
         counting = true;
         block(i);
         counting = false;
     }
     EXPECT_EQ(allocations - before, 0);
+    EXPECT_EQ(frees - freedBefore, 0) << "the audio thread frees nothing either, texts included";
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
 }
 

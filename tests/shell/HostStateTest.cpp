@@ -250,4 +250,83 @@ TEST(StateChunks, RestoredInANewInstancePlayTheSameAudio) {
     EXPECT_EQ(GetChunk(restarted.Effect(), true), preset);
 }
 
+/// Twelve sliders (0 to 10 V), each on a host output of its own, and programs; program 1 and a
+/// saved preset hold other values for each.
+struct TwelveSliders {
+    static constexpr int kCount = 12;
+    TwelveSliders() {
+        CUG& io = *patch.Patch().IoModule();
+        patch.Add("Patch Select", "Programs");
+        for (int i = 0; i < kCount; ++i) {
+            auto* control = dynamic_cast<CControl*>(&patch.Add("Slider", "S" + std::string(1, static_cast<char>('a' + i))));
+            control->controlNumber = i + 1;
+            control->SetProgramValueText(1, std::to_string(i / 2) + (i % 2 ? ".5" : ".0"));
+            control->FindPlug("Signal Out")->Connect(SpareOf(io));
+            sliders.push_back(control);
+        }
+    }
+    PatchBuilder patch;
+    std::vector<CControl*> sliders;
+};
+
+/// Whether each output ends at its value (volts), once a slider's transition (1/32 s) is
+/// surely over.
+void ExpectSettledAt(PlayedPatch& played, const std::vector<float>& volts) {
+    played.RenderUntil(static_cast<std::uint32_t>(played.Output(0).size()) + 44100 / 32 + 128);
+    for (std::size_t c = 0; c < volts.size(); ++c) {
+        EXPECT_NEAR(played.Output(static_cast<int>(c)).back(), 0.1f * volts[c], 1e-6f) << "output " << c;
+    }
+}
+
+TEST(HostPrograms, EveryOneOfTwelveControlsSoundsAProgramChangeOrChunkWithNoBlockBetween) {
+    TwelveSliders patch;
+    PlayedPatch played(patch.patch, 64);
+    AEffect* effect = played.Effect();
+    ASSERT_EQ(effect->numOutputs, TwelveSliders::kCount);
+    played.RenderUntil(640);
+    // Program 1 and then a preset of other values, handed over while no block runs.
+    Dispatch(effect, effSetProgram, 0, 1);
+    std::vector<float> volts;
+    for (int i = 0; i < TwelveSliders::kCount; ++i) volts.push_back(0.5f * static_cast<float>(i));
+    ExpectSettledAt(played, volts);
+
+    TwelveSliders other;
+    for (int i = 0; i < TwelveSliders::kCount; ++i) other.sliders[i]->SetProgramValueText(0, std::to_string(9 - i % 9));
+    PlayedPatch source(other.patch, 64);
+    Dispatch(effect, effSetProgram, 0, 0);
+    SetChunk(effect, GetChunk(source.Effect(), true), true);
+    volts.clear();
+    for (int i = 0; i < TwelveSliders::kCount; ++i) volts.push_back(static_cast<float>(9 - i % 9));
+    ExpectSettledAt(played, volts);
+}
+
+TEST(StateChunks, SavedRightAfterAHostChangeHoldTheChange) {
+    TwoSliders patch;
+    PlayedPatch played(patch.patch);
+    played.RenderUntil(128);
+    played.Effect()->setParameter(played.Effect(), 0, 0.3f); // no block, no idle call after it
+    const std::vector<std::uint8_t> preset = GetChunk(played.Effect(), true);
+
+    TwoSliders second;
+    PlayedPatch restored(second.patch);
+    SetChunk(restored.Effect(), preset, true);
+    EXPECT_FLOAT_EQ(restored.Effect()->getParameter(restored.Effect(), 0), 0.3f);
+    EXPECT_EQ(second.cutoff->ProgramValueText(-1), "3.00");
+}
+
+TEST(HostPrograms, APatchAnnouncingMoreProgramsThanItCanNameOffersTheFirst128) {
+    TwoSliders patch;
+    patch.patch.Document().programCount = 200;
+    PlayedPatch played(patch.patch);
+    AEffect* effect = played.Effect();
+    EXPECT_EQ(effect->numPrograms, 128);
+    Dispatch(effect, effSetProgram, 0, 127);
+    for (const VstInt32 index : {-1, 128, 150, 200, 100000}) {
+        Dispatch(effect, effSetProgram, 0, index);
+        EXPECT_EQ(Dispatch(effect, effGetProgram), 127) << index;
+        EXPECT_EQ(Dispatch(effect, effGetProgramNameIndexed, index, 0, std::vector<char>(64).data()), 0) << index;
+    }
+    EXPECT_FALSE(Text(effect, effGetProgramName).empty());
+}
+
 } // namespace

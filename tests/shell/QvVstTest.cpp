@@ -5,11 +5,13 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <thread>
 
 #include "document/registry/ModuleRegistry.h"
 #include "shell/HostRecorder.h"
 #include "shell/PatchFixture.h"
+#include "platform/vst2/BlockEvents.h"
 #include "shell/QvVst.h"
 #include "support/PatchBuilder.h"
 
@@ -260,6 +262,34 @@ TEST(QvVst, BlocksWithoutAnEngineAreSilent) {
 // suspend and resume must wait for a block in flight and never deadlock against a host that
 // keeps calling from its audio thread: parameters, MIDI and audio, while the engine is torn
 // down and rebuilt underneath (CI also runs this under ThreadSanitizer).
+/// Four voices of note source, oscillator and amplifier, two sliders (pulse width and
+/// volume), a text entry and a multistage envelope, and programs: every path by which values
+/// reach the engine, with voices added at note-ons.
+std::unique_ptr<CQuorvelDocVST> PlayedWithControls(PatchBuilder& patch) {
+    CUG& io = *patch.Patch().IoModule();
+    patch.Set(patch.Patch(), "Polyphony", "4");
+    patch.Add("Patch Select", "Programs");
+    CUG& notes = patch.Add("Midi to CV", "Notes");
+    CUG& osc = patch.Add("Oscillator", "Osc");
+    CUG& amp = patch.Add("VCA", "Amp");
+    CUG& width = patch.Add("Slider", "Width");
+    CUG& volume = patch.Add("Slider", "Volume");
+    CUG& shape = patch.Add("Multistage Env", "Shape");
+    patch.Add("Text Entry", "Label");
+    SpareOf(io).Connect(*notes.FindPlug("MIDI In"));
+    patch.Connect(notes, "Pitch", osc, "Pitch");
+    patch.Connect(width, "Signal Out", osc, "Pulse Width");
+    patch.Connect(notes, "Gate", shape, "Gate");
+    patch.Connect(osc, "Audio Out", amp, "Signal");
+    patch.Connect(shape, "Signal Out", amp, "Volume");
+    amp.FindPlug("Output")->Connect(SpareOf(io));
+    volume.FindPlug("Signal Out")->Connect(SpareOf(io));
+    return patch.TakeDocument();
+}
+
+// The host's audio thread sets parameters, sends notes and runs blocks; its user-interface
+// thread suspends and resumes thousands of times, switches programs and restores state; and a
+// careless third thread does the same kind of work at the same time.
 TEST(QvVst, SuspendAndResumeInterleaveSafelyWithAudioCalls) {
     static std::atomic<int> eventsBack{0};
     auto quietHost = [](AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) -> VstIntPtr {
@@ -267,36 +297,52 @@ TEST(QvVst, SuspendAndResumeInterleaveSafelyWithAudioCalls) {
         return opcode == audioMasterVersion ? 2400 : 0;
     };
     PatchBuilder patch;
-    patch.PassThrough(2, true);
     bool failed = false;
-    auto* vst = new QvVst(quietHost, failed, patch.TakeDocument());
+    auto* vst = new QvVst(quietHost, failed, PlayedWithControls(patch));
     ASSERT_FALSE(failed);
     AEffect* effect = vst->getAeffect();
+    ASSERT_GE(effect->numParams, 4);
+    ASSERT_GT(effect->numPrograms, 1);
     effect->dispatcher(effect, effSetBlockSize, 0, 64, nullptr, 0);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+    void* data = nullptr;
+    const auto size = effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0);
+    const std::vector<std::uint8_t> bank(static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+
     std::atomic<bool> stop{false};
     std::thread audio([&] {
         float left[64] = {}, right[64] = {};
         float* channels[] = {left, right};
-        VstMidiEvent note{};
-        note.type = kVstMidiType;
-        note.byteSize = 24;
-        note.midiData[0] = 0x90;
-        note.midiData[1] = 60;
-        note.midiData[2] = 100;
-        VstIntPtr storage[sizeof(VstEvents) / sizeof(VstIntPtr)] = {}; // room for one (of two) events
-        auto* events = reinterpret_cast<VstEvents*>(storage);
-        events->numEvents = 1;
-        events->events[0] = reinterpret_cast<VstEvent*>(&note);
+        BlockEvents events(2);
         for (int i = 0; !stop.load(); ++i) {
-            effect->setParameter(effect, i % 4, 0.5f);
-            note.deltaFrames = i % 64;
-            effect->dispatcher(effect, effProcessEvents, 0, 0, events, 0);
+            effect->setParameter(effect, i % effect->numParams, static_cast<float>(i % 11) / 10.0f);
+            events.Clear();
+            events.Add(i % 64, {0x90, static_cast<std::uint8_t>(48 + i % 24), 100});
+            events.Add(63 - i % 64, {0x80, static_cast<std::uint8_t>(48 + (i + 12) % 24), 0});
+            effect->dispatcher(effect, effProcessEvents, 0, 0, events.List(), 0);
             effect->processReplacing(effect, channels, channels, 64);
         }
     });
-    for (int i = 0; i < 1000; ++i) effect->dispatcher(effect, effMainsChanged, 0, (i + 1) % 2, nullptr, 0);
+    std::thread careless([&] {
+        std::vector<std::uint8_t> chunk = bank;
+        char text[64];
+        for (int i = 0; !stop.load(); ++i) {
+            effect->dispatcher(effect, effSetProgram, 0, i % 3, nullptr, 0);
+            effect->dispatcher(effect, effGetParamDisplay, i % effect->numParams, 0, text, 0);
+            effect->dispatcher(effect, effGetChunk, 1, 0, &data, 0);
+            if (i % 5 == 0) effect->dispatcher(effect, effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data(), 0);
+            effect->dispatcher(effect, effIdle, 0, 0, nullptr, 0);
+        }
+    });
+    std::vector<std::uint8_t> chunk = bank;
+    for (int i = 0; i < 2000; ++i) {
+        effect->dispatcher(effect, effMainsChanged, 0, (i + 1) % 2, nullptr, 0);
+        effect->dispatcher(effect, effSetProgram, 0, i % 4, nullptr, 0);
+        if (i % 3 == 0) effect->dispatcher(effect, effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data(), 0);
+    }
     stop = true;
     audio.join();
+    careless.join();
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
 }
 

@@ -72,7 +72,7 @@ double CControl::EngineNumber() const {
 void CControl::SendValueToUnit(int code) const {
     const double number = EngineNumber();
     const std::string text = valueKind == kStrings ? ProgramValueText(-1) : std::string();
-    for (ug_base* u = unit; u != nullptr; u = u->clones) {
+    for (ug_base* u = unit; u != nullptr; u = u->clones.load(std::memory_order_acquire)) {
         if (auto* control = dynamic_cast<ug_control*>(u)) {
             control->OfferStoredValue(number, text);
             control->PostUINotify(code);
