@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "support/UnitRig.h"
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "UnitRig.h"
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 
 namespace {
 

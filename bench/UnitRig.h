@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 #include "support/UnitRig.h"
 
 namespace bench {

@@ -1,6 +1,6 @@
 #include "shell/CQuorvelAppBase.h"
 
-#include "engine/QvEngine.h"
+#include "engine/core/QvEngine.h"
 #include "platform/os/MessageSink.h"
 
 CQuorvelAppBase::CQuorvelAppBase() = default;

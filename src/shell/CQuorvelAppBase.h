@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineContext.h"
-#include "engine/EngineHost.h"
-#include "engine/LookupTableRegistry.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/EngineHost.h"
+#include "engine/core/LookupTableRegistry.h"
 #include "shell/RefreshQueue.h"
 
 class CContainer;

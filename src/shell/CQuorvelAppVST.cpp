@@ -5,7 +5,7 @@
 #include "document/archive/Archive.h"
 #include "document/model/ModuleTypes.h"
 #include "document/registry/ModuleRegistry.h"
-#include "engine/QvEngine.h"
+#include "engine/core/QvEngine.h"
 #include "platform/os/Files.h"
 #include "platform/os/LibraryPath.h"
 #include "platform/os/MessageSink.h"

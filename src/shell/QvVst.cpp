@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "document/model/CContainer.h"
-#include "engine/QvEngine.h"
-#include "engine/ug_vst_in.h"
-#include "engine/ug_vst_out.h"
+#include "engine/core/QvEngine.h"
+#include "engine/host/ug_vst_in.h"
+#include "engine/host/ug_vst_out.h"
 #include "platform/os/MessageSink.h"
 #include "platform/os/ScopedFlushToZero.h"
 #include "platform/os/SystemClock.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/state_type.h"
-#include "engine/ug_event.h"
+#include "engine/core/state_type.h"
+#include "engine/events/ug_event.h"
 
 namespace {
 

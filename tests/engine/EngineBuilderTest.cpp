@@ -4,10 +4,10 @@
 
 #include "document/model/CLine2.h"
 #include "document/model/CPlug2.h"
-#include "engine/QvEngine.h"
-#include "engine/UParameter.h"
-#include "engine/connector.h"
-#include "modules/mixing/ug_adder.h"
+#include "engine/core/QvEngine.h"
+#include "engine/core/UParameter.h"
+#include "engine/core/connector.h"
+#include "engine/core/ug_adder.h"
 #include "platform/os/MessageSink.h"
 #include "support/PatchBuilder.h"
 

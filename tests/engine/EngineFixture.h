@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 #include "support/UnitRig.h"
 
 /// An audio source whose output the test sets: a static level, or a running one (the level

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/SplitAtEvents.h"
-#include "engine/UEventPool.h"
-#include "engine/UEventQueue.h"
-#include "engine/ug_event.h"
+#include "engine/events/SplitAtEvents.h"
+#include "engine/events/UEventPool.h"
+#include "engine/events/UEventQueue.h"
+#include "engine/events/ug_event.h"
 
 namespace {
 

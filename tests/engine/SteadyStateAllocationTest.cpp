@@ -6,8 +6,8 @@
 #include <new>
 
 #include "engine/EngineFixture.h"
-#include "engine/midi_input.h"
-#include "engine/midi_output.h"
+#include "engine/midi/midi_input.h"
+#include "engine/midi/midi_output.h"
 #include "document/model/CControl.h"
 #include "platform/vst2/BlockEvents.h"
 #include "shell/QvVst.h"

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/UEventPool.h"
-#include "engine/UEventQueue.h"
-#include "engine/ug_event.h"
+#include "engine/events/UEventPool.h"
+#include "engine/events/UEventQueue.h"
+#include "engine/events/ug_event.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/UMemberCall.h"
+#include "engine/events/UMemberCall.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/UMidiBuffer.h"
-#include "engine/midi_input.h"
-#include "engine/midi_output.h"
+#include "engine/midi/UMidiBuffer.h"
+#include "engine/midi/midi_input.h"
+#include "engine/midi/midi_output.h"
 
 namespace {
 

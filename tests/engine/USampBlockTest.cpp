@@ -6,8 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/EngineContext.h"
-#include "engine/USampBlock.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/USampBlock.h"
 
 namespace {
 

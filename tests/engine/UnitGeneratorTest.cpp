@@ -1,11 +1,11 @@
 // How units connect, pass stream states, process stretches and sleep.
 #include <gtest/gtest.h>
 
-#include "engine/CUGLookupList.h"
-#include "engine/UParameter.h"
-#include "engine/connector.h"
-#include "engine/midi_input.h"
-#include "engine/midi_output.h"
+#include "engine/core/CUGLookupList.h"
+#include "engine/core/UParameter.h"
+#include "engine/core/connector.h"
+#include "engine/midi/midi_input.h"
+#include "engine/midi/midi_output.h"
 #include "engine/EngineFixture.h"
 
 namespace {

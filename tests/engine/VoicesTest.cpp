@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/EngineFixture.h"
-#include "engine/ProcessingOrder.h"
-#include "engine/UMidiBuffer.h"
-#include "engine/connector.h"
-#include "engine/midi_output.h"
-#include "engine/ug_notesource.h"
-#include "engine/ug_voice_monitor.h"
-#include "modules/mixing/ug_adder.h"
+#include "engine/core/ProcessingOrder.h"
+#include "engine/midi/UMidiBuffer.h"
+#include "engine/core/connector.h"
+#include "engine/midi/midi_output.h"
+#include "engine/midi/ug_notesource.h"
+#include "engine/voices/ug_voice_monitor.h"
+#include "engine/core/ug_adder.h"
 #include "modules/mixing/ug_one_input.h"
 #include "platform/os/MessageSink.h"
 

@@ -11,7 +11,7 @@
 #include "document/archive/Archive.h"
 #include "document/model/CContainer.h"
 #include "document/registry/ModuleRegistry.h"
-#include "engine/QvEngine.h"
+#include "engine/core/QvEngine.h"
 #include "platform/os/MessageSink.h"
 #include "shell/CQuorvelDocVST.h"
 

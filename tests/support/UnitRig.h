@@ -8,9 +8,9 @@
 #include <string>
 
 #include "document/registry/ModuleRegistry.h"
-#include "engine/QvAudioMaster.h"
-#include "engine/ug_base.h"
-#include "engine/ug_container.h"
+#include "engine/core/QvAudioMaster.h"
+#include "engine/core/ug_base.h"
+#include "engine/voices/ug_container.h"
 #include "shell/CQuorvelAppBase.h"
 
 /// The application side of a test engine: its message queue, refresh queue, tables and the

@@ -317,6 +317,7 @@ void CContainer::ForgetUnits() {
             container->ForgetUnits();
         } else if (auto* module = dynamic_cast<CUG*>(child.get())) {
             module->unit = nullptr;
+            if (auto* control = dynamic_cast<CControl*>(module)) control->link = nullptr;
         }
     }
 }

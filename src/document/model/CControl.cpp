@@ -5,7 +5,6 @@
 #include "document/model/CContainer.h"
 #include "document/parameters/NumberText.h"
 #include "document/parameters/parameter_cug_xtra2.h"
-#include "modules/controls/ug_control.h"
 
 const ArchiveClass CControl::archiveClass = ArchiveClass::Of<CControl, CUG>("CControl", 1);
 
@@ -54,10 +53,9 @@ void CControl::PresentedValueChanged(bool fromEngine) {
 }
 
 void CControl::Refresh() {
-    const auto* control = dynamic_cast<const ug_control*>(unit);
-    if (control == nullptr) return;
+    if (link == nullptr) return;
     takingEngineValue_ = true;
-    SetNormalisedValue(control->MovedPosition());
+    SetNormalisedValue(link->MovedPosition());
     takingEngineValue_ = false;
 }
 
@@ -70,14 +68,7 @@ double CControl::EngineNumber() const {
 }
 
 void CControl::SendValueToUnit(int code) const {
-    const double number = EngineNumber();
-    const std::string text = valueKind == kStrings ? ProgramValueText(-1) : std::string();
-    for (ug_base* u = unit; u != nullptr; u = u->clones.load(std::memory_order_acquire)) {
-        if (auto* control = dynamic_cast<ug_control*>(u)) {
-            control->OfferStoredValue(number, text);
-            control->PostUINotify(code);
-        }
-    }
+    if (link) link->SendStoredValue(EngineNumber(), valueKind == kStrings ? ProgramValueText(-1) : std::string(), code);
 }
 
 void CControl::CopyProgram(int from, int first, int last) {

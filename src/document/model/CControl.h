@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "document/model/ControlLink.h"
 #include "document/model/CUG.h"
 #include "document/model/Refreshable.h"
 #include "document/parameters/generic_parameter.h"
@@ -79,6 +80,8 @@ public:
     std::string hint;
     ArchiveRect panelRect{0, 0, 10, 10};
     int32_t controlNumber = 0;
+    /// The engine unit built from the control while an engine exists, else null. Not stored.
+    ControlLink* link = nullptr;
 
 protected:
     /// The presented value as the engine unit takes it; a list control maps its stored index.

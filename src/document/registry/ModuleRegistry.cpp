@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 #include "document/registry/BuiltInModuleTypes.h"
@@ -12,6 +13,7 @@ std::mutex registryMutex;
 std::unique_ptr<ModuleRegistry> registryInstance;
 int registryHolds = 0;
 ModuleRegistry::UnitPlugLister unitPlugLister = nullptr;
+ModuleRegistry::UnitCatalogue unitCatalogue = nullptr;
 
 // True when a '/'-separated path has a ".." component.
 bool ClimbsUp(const std::string& path) {
@@ -28,7 +30,7 @@ bool ClimbsUp(const std::string& path) {
 ModuleRegistry& ModuleRegistry::Acquire() {
     std::lock_guard lock(registryMutex);
     if (registryHolds++ == 0) {
-        registryInstance = std::make_unique<ModuleRegistry>(DataFolderOf(OwnLibraryPath()), unitPlugLister);
+        registryInstance = std::make_unique<ModuleRegistry>(DataFolderOf(OwnLibraryPath()), unitCatalogue, unitPlugLister);
     }
     return *registryInstance;
 }
@@ -53,13 +55,19 @@ void ModuleRegistry::SetUnitPlugLister(UnitPlugLister lister) {
     unitPlugLister = lister;
 }
 
+void ModuleRegistry::SetUnitCatalogue(UnitCatalogue catalogue) {
+    std::lock_guard lock(registryMutex);
+    unitCatalogue = catalogue;
+}
+
 std::string ModuleRegistry::DataFolderOf(const std::string& libraryPath) {
     if (libraryPath.empty()) return {};
     return WithoutExtension(libraryPath) + "/";
 }
 
-ModuleRegistry::ModuleRegistry(const std::string& dataFolder, UnitPlugLister lister)
+ModuleRegistry::ModuleRegistry(const std::string& dataFolder, UnitCatalogue catalogue, UnitPlugLister lister)
     : dataFolder_(dataFolder), types_(BuiltInModuleTypes()) {
+    if (catalogue != nullptr) catalogue(*this);
     if (lister != nullptr) {
         for (const auto& type : types_) {
             if (type->unitFactory != nullptr) lister(*type);
@@ -80,6 +88,15 @@ ModuleRegistry::ModuleRegistry(const std::string& dataFolder, UnitPlugLister lis
     for (const auto& [extension, description] : kinds) {
         fileTypes_.push_back({extension, description, dataFolder_, dataFolder_});
     }
+}
+
+void ModuleRegistry::BindUnit(int number, std::string_view name, ug_base* (*factory)()) {
+    Module_Info* type = number >= 0 && number < static_cast<int>(types_.size()) ? types_[static_cast<std::size_t>(number)].get()
+                                                                                 : nullptr;
+    if (type == nullptr || type->name != name || type->unitFactory != nullptr) {
+        throw std::logic_error("built-in type " + std::to_string(number) + " is not a unit-less \"" + std::string(name) + "\"");
+    }
+    type->unitFactory = factory;
 }
 
 int ModuleRegistry::FindNumberByName(const std::string& name) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/registry/FileType.h"
@@ -17,6 +18,9 @@ public:
     /// engine knows units, so it installs this; the registry calls it for every type that has
     /// a unit factory when it is filled.
     using UnitPlugLister = void (*)(Module_Info& type);
+    /// Binds the engine units of the module families to their types (BindUnit). Only the
+    /// module library knows its units, so it installs this.
+    using UnitCatalogue = void (*)(ModuleRegistry& registry);
 
     /// Takes a hold on the registry, creating and filling it when this is the first hold.
     static ModuleRegistry& Acquire();
@@ -28,14 +32,22 @@ public:
     static ModuleRegistry* Current();
     /// Sets the lister that registries created from now on use.
     static void SetUnitPlugLister(UnitPlugLister lister);
+    /// Sets the catalogue that registries created from now on use.
+    static void SetUnitCatalogue(UnitCatalogue catalogue);
 
     /// The folder a plug-in library keeps its data files in: beside the library, named after
     /// the library's file name without its last extension ("/vst/Synth.so" gives "/vst/Synth/").
     /// An empty library path gives an empty folder rather than the file system's root.
     static std::string DataFolderOf(const std::string& libraryPath);
 
-    /// Fills the built-in types and points every file type's directories at the data folder.
-    explicit ModuleRegistry(const std::string& dataFolder, UnitPlugLister lister = nullptr);
+    /// Fills the built-in types, gives them their units and plugs, and points every file
+    /// type's directories at the data folder.
+    explicit ModuleRegistry(const std::string& dataFolder, UnitCatalogue catalogue = nullptr,
+                            UnitPlugLister lister = nullptr);
+
+    /// Gives built-in type `number` the unit that plays it. Throws std::logic_error when the
+    /// type is not named `name` or already has a unit: a family bound the wrong number.
+    void BindUnit(int number, std::string_view name, ug_base* (*factory)());
 
     const std::vector<std::unique_ptr<Module_Info>>& Types() const { return types_; }
     /// Number of the last type whose display name is exactly `name`, or -1.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/QvAudioMaster.h"
-#include "engine/UPlug.h"
-#include "engine/ug_base.h"
+#include "engine/core/QvAudioMaster.h"
+#include "engine/core/UPlug.h"
+#include "engine/core/ug_base.h"
 
 void smart_output::Bind(UPlug* output, int mode, int length) noexcept {
     plug_ = output;

@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstdint>
 
-#include "engine/connector.h"
-#include "engine/QvAudioMaster.h"
-#include "engine/ug_container.h"
+#include "engine/core/connector.h"
+#include "engine/core/QvAudioMaster.h"
+#include "engine/voices/ug_container.h"
 
 const char* const ug_control::kControllerNames =
     "<none>=-1,0 - Bank Select,1 - Mod Wheel,2 - Breath,3,4 - Foot pedal,5 - Portamento Time,6 - "
@@ -100,6 +100,15 @@ void ug_control::MoveFromPanel(float position) noexcept {
 
 void ug_control::QueuePanelPosition(float position) noexcept {
     PostEvent(NewEvent(master->Now(), UET_AUTOMATION_CONTROLLER, -1, std::bit_cast<std::uint32_t>(position)), true);
+}
+
+void ug_control::SendStoredValue(double number, const std::string& text, int code) {
+    for (ug_base* u = this; u != nullptr; u = u->clones.load(std::memory_order_acquire)) {
+        if (auto* control = dynamic_cast<ug_control*>(u)) {
+            control->OfferStoredValue(number, text);
+            control->PostUINotify(code);
+        }
+    }
 }
 
 void ug_control::OfferStoredValue(double number, const std::string& text) {

@@ -20,18 +20,19 @@
 #include <memory>
 #include <string>
 
-#include "engine/FiledControl.h"
-#include "engine/PendingText.h"
-#include "engine/midi_input.h"
-#include "engine/midi_output.h"
-#include "engine/ug_base.h"
+#include "document/model/ControlLink.h"
+#include "engine/voices/FiledControl.h"
+#include "engine/core/PendingText.h"
+#include "engine/midi/midi_input.h"
+#include "engine/midi/midi_output.h"
+#include "engine/core/ug_base.h"
 
 /// The engine side of a module whose value is shown or set on the control panel, or that
 /// follows program changes as a panel control does. The six plugs every such module starts with
 /// select the MIDI controller that moves it; the value itself is set from the panel's position,
 /// from a stored value of the patch (through the document control, which offers the value and
 /// then notifies the unit on the audio thread), or from MIDI automation.
-class ug_control : public ug_base {
+class ug_control : public ug_base, public ControlLink {
 public:
     /// The choices of every plug that selects a MIDI controller.
     static const char* const kControllerNames;
@@ -59,7 +60,9 @@ public:
     void QueuePanelPosition(float position) noexcept;
     /// The position the value was last moved to on the audio thread, for the document control
     /// to read on its own thread.
-    float MovedPosition() const noexcept { return movedPosition_.load(std::memory_order_acquire); }
+    float MovedPosition() const noexcept override { return movedPosition_.load(std::memory_order_acquire); }
+    /// Offers the value to this unit and every voice clone, then notifies each.
+    void SendStoredValue(double number, const std::string& text, int code) override;
 
     /// The document control's current value, handed over from its thread before it notifies
     /// the unit: the number for number and list controls, the text for text controls.

@@ -3,7 +3,7 @@
 // Public API
 //   class ug_control_plugs : public ug_base  // "Control Plugs": any number of "Output" plugs
 
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 
 /// Fixed voltages the user adds one output at a time. Each output's stored value fills its
 /// block when the engine is built or the value changes, so the unit computes nothing and

@@ -3,7 +3,7 @@
 // Public API
 //   class ug_obsolete : public ug_base       // "Switch", "Switch2", "Button"
 
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 
 /// A module type kept only so that old patches still load. It does nothing, and says so once
 /// the sound starts.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/connector.h"
+#include "engine/core/connector.h"
 
 namespace {
 

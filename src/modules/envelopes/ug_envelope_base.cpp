@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/QvAudioMaster.h"
-#include "engine/VoiceList.h"
-#include "engine/connector.h"
-#include "engine/ug_container.h"
-#include "engine/ug_notesource.h"
+#include "engine/core/QvAudioMaster.h"
+#include "engine/voices/VoiceList.h"
+#include "engine/core/connector.h"
+#include "engine/voices/ug_container.h"
+#include "engine/midi/ug_notesource.h"
 
 float ug_envelope_base::RateLaw(float rate, float sampleRate) noexcept {
     const float step = 1.0f / (std::exp2((rate * 12000.0f - 8000.0f) / 1200.0f) * sampleRate);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/LookupTableRegistry.h"
+#include "engine/core/LookupTableRegistry.h"
 
 double FilterCutoff::Hertz(float pitch, short scale) noexcept {
     if (scale == kKiloHertz) {

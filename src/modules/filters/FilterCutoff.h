@@ -15,7 +15,7 @@
 //       static const ULookup& AngularTable(const ug_base& unit);  // "ug_filter_sv Cutoff"
 //       static float Angular(const ULookup& table, float pitch, short scale, float rate) noexcept;
 
-#include "engine/LookupTable.h"
+#include "engine/core/LookupTable.h"
 
 class ug_base;
 

@@ -6,7 +6,7 @@
 //   class ug_filter_1pole_hp : public ug_filter_1pole  // "1 Pole HP": the same, high-pass out
 
 #include "modules/filters/ug_filter_base.h"
-#include "engine/LookupTable.h"
+#include "engine/core/LookupTable.h"
 
 /// The gentlest filter: one pole, 6 dB per octave, the usual way to smooth a control or to take
 /// the edge off a signal. Each sample moves the state a fixed fraction of the way toward the

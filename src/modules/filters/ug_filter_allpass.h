@@ -5,7 +5,7 @@
 //       plugs: 0 "Signal", 1 "Pitch", 2 "Resonance", 3 "Output", 4 "Freq Scale"
 
 #include "modules/filters/ug_filter_base.h"
-#include "engine/LookupTable.h"
+#include "engine/core/LookupTable.h"
 
 /// The second-order all-pass: every frequency passes at full level, and the phase turns by a
 /// full half cycle around the cutoff, more steeply the lower the resonance. Phasers are made

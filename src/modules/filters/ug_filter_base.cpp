@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/connector.h"
-#include "modules/mixing/SampleSpan.h"
+#include "engine/core/connector.h"
+#include "engine/core/SampleSpan.h"
 
 void ug_filter_base::ListSignalAndPitch(InterfaceObjectArray& list, const char* pitchHint) {
     list.Add(signal_, "Signal", DR_IN, "0", "", IO_NOT_POLYPHONIC);

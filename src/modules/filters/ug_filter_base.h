@@ -22,7 +22,7 @@
 
 #include <cstdint>
 
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 
 /// What every filter does around its own arithmetic. A change of the signal input restarts the
 /// outputs; a change of any other input recomputes the coefficients. Once a second a watchdog

@@ -6,7 +6,7 @@
 //              6 "Freq Scale"
 
 #include "modules/filters/ug_filter_base.h"
-#include "engine/LookupTable.h"
+#include "engine/core/LookupTable.h"
 
 /// The four-pole resonant low-pass, 24 dB per octave: four one-pole stages in a row with the
 /// output fed back against the input, which makes the resonance, and a soft cubic clip on the

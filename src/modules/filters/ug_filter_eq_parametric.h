@@ -6,7 +6,7 @@
 //              6 "Freq Scale"
 
 #include "modules/filters/ug_filter_base.h"
-#include "engine/LookupTable.h"
+#include "engine/core/LookupTable.h"
 
 /// The peaking equaliser: raises or lowers a band around the cutoff by the Boost/Cut voltage
 /// (1 V = 10 dB) and leaves the rest of the spectrum as it is; at 0 V it passes the signal

@@ -6,7 +6,7 @@
 //              6 "Band Reject", 7 "Freq Scale"
 
 #include "modules/filters/ug_filter_base.h"
-#include "engine/LookupTable.h"
+#include "engine/core/LookupTable.h"
 
 /// The state-variable filter: one two-pole resonator that gives low-pass, high-pass, band-pass
 /// and band-reject at once. Its frequency coefficient is linear in the cutoff and is kept below

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/SampleTime.h"
-#include "engine/ug_container.h"
+#include "engine/events/SampleTime.h"
+#include "engine/voices/ug_container.h"
 
 namespace {
 

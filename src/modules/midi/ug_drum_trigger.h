@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/ug_notesource.h"
+#include "engine/midi/ug_notesource.h"
 #include "modules/common/smart_output.h"
 
 /// Turns the notes of a General MIDI drum part into a trigger and a velocity per drum, plus a

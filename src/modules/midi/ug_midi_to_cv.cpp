@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/VoiceList.h"
-#include "engine/ug_container.h"
+#include "engine/voices/VoiceList.h"
+#include "engine/voices/ug_container.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "engine/ug_notesource.h"
+#include "engine/midi/ug_notesource.h"
 #include "modules/common/smart_output.h"
 
 /// The keyboard's voltages for one voice: gate, pitch (1 V per octave, 5 V at A 440), velocity

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/LookupTableRegistry.h"
+#include "engine/core/LookupTableRegistry.h"
 
 const char* GainCurves::Name(Curve curve) noexcept {
     switch (curve) {

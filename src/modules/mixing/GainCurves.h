@@ -12,7 +12,7 @@
 //       template <double (*Exact)(double) noexcept>
 //       static float Tabulated(const ULookup& table, float volume) noexcept;  // table up to 10 V
 
-#include "engine/LookupTable.h"
+#include "engine/core/LookupTable.h"
 
 class ug_base;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "modules/mixing/SampleSpan.h"
+#include "engine/core/SampleSpan.h"
 
 void ug_clipper::ListInterface(InterfaceObjectArray& list) {
     list.Add(in_, "Signal In", DR_IN, "0", "", IO_POLYPHONIC_INPUT);

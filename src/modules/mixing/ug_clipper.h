@@ -5,7 +5,7 @@
 //                                       // 3 "Signal Out"
 //       static float Clip(float x, float hi, float lo) noexcept;
 
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 
 /// Holds a signal between two limits. Limits are usually set on the panel and static, so that
 /// case has its own routine that reads them once per stretch.

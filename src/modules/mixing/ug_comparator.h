@@ -4,7 +4,7 @@
 //   class ug_comparator : public ug_base   // "Comparator": 0 "Input A", 1 "Input B", 2 "Output",
 //                                          // 3 "Hi Out Val", 4 "Lo Out Val" (volts)
 
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 
 /// Compares two signals: the high value while A is above B, else the low one (equal counts as
 /// low). There is no hysteresis, so a noisy input near the other toggles the output.

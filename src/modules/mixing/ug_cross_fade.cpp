@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "modules/mixing/SampleSpan.h"
+#include "engine/core/SampleSpan.h"
 
 void ug_cross_fade::ListInterface(InterfaceObjectArray& list) {
     list.Add(a_, "Input A", DR_IN, "0", "", IO_NOT_POLYPHONIC);

@@ -3,7 +3,7 @@
 // Public API
 //   class ug_fixed_values : public ug_base   // "Fixed Values": any number of "Spare Value" outputs
 
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 
 /// A set of preset voltages. Each output's block is written with its value when the value is
 /// set (from the patch or the panel), so the unit itself never computes anything and sleeps

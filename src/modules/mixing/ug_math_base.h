@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ug_base.h"
-#include "modules/mixing/SampleSpan.h"
+#include "engine/core/ug_base.h"
+#include "engine/core/SampleSpan.h"
 
 /// How a member of the two-input family presents its plugs: 0 and 1 are the inputs, 2 the
 /// output.

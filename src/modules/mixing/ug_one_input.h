@@ -14,8 +14,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/ug_base.h"
-#include "modules/mixing/SampleSpan.h"
+#include "engine/core/ug_base.h"
+#include "engine/core/SampleSpan.h"
 
 /// The one-input family: a per-sample function of the input, whose state the output follows.
 /// While the input is static its one value is mapped once per stretch until the unit may sleep.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "modules/mixing/GainCurves.h"
-#include "modules/mixing/SampleSpan.h"
+#include "engine/core/SampleSpan.h"
 
 void ug_pan::ListInterface(InterfaceObjectArray& list) {
     list.Add(in_, "Input", DR_IN, "0", "", IO_NOT_POLYPHONIC, "Audio signal input");

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "engine/ug_base.h"
-#include "engine/LookupTable.h"
+#include "engine/core/ug_base.h"
+#include "engine/core/LookupTable.h"
 
 /// The panner: places a signal between two outputs by a fade law and sets its volume on the
 /// decibel law. The cross-fader is the same placement run the other way (two inputs, one

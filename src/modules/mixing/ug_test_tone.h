@@ -3,7 +3,7 @@
 // Public API
 //   class ug_test_tone : public ug_base   // "1 KHz Tone": 0 "Signal Out", a 5 V sine at 1 kHz
 
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 
 /// A fixed 1 kHz sine of 5 V peak, for checking levels and the signal path without a patch
 /// of oscillators.

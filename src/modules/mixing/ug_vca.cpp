@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "modules/mixing/SampleSpan.h"
+#include "engine/core/SampleSpan.h"
 
 void ug_vca::ListInterface(InterfaceObjectArray& list) {
     list.Add(signal_, "Signal", DR_IN, "0", "", IO_NOT_POLYPHONIC,

@@ -4,7 +4,7 @@
 //   class ug_vca : public ug_base       // "VCA": 0 "Signal", 1 "Volume", 2 "Output",
 //                                       // 3 "Response Curve" (Decibel, Exponential, Linear)
 
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 #include "modules/mixing/GainCurves.h"
 
 /// The amplifier: scales a signal by a gain that its volume input sets through a choice of

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/connector.h"
+#include "engine/core/connector.h"
 #include "modules/oscillator/SharedNoise.h"
 #include "modules/tables/OscPitchLookup.h"
 

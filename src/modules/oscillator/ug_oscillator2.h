@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 #include "modules/oscillator/OscillatorWavetables.h"
 
 /// The main audio oscillator: sine, saw, ramp, triangle and pulse played from band-limited

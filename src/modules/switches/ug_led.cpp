@@ -1,6 +1,6 @@
 #include "modules/switches/ug_led.h"
 
-#include "engine/QvAudioMaster.h"
+#include "engine/core/QvAudioMaster.h"
 
 namespace {
 constexpr float kLit = 100.0f;

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 
 /// Lights while its input is above a threshold. The panel cannot show more than a few changes
 /// a second, so the unit decides what to show once per display period (a sixth of a second):

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/connector.h"
+#include "engine/core/connector.h"
 
 void ug_switch::ListInterface(InterfaceObjectArray& list) {
     list.Add(choice_, "Choice", DR_IN, "0", "1,2,3", 0,

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 
 /// Routes one signal to the output a list choice selects; a choice beyond the outputs selects
 /// the last one. The output that loses the signal is written with zeros for one more block and

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 
 /// Passes on the one of its inputs that a list choice selects; a choice beyond the inputs
 /// selects the last one. Only the selected input's state reaches the output, so a running

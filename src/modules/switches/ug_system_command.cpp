@@ -1,8 +1,8 @@
 #include "modules/switches/ug_system_command.h"
 
-#include "engine/EngineHost.h"
-#include "engine/QvAudioMaster.h"
-#include "engine/connector.h"
+#include "engine/core/EngineHost.h"
+#include "engine/core/QvAudioMaster.h"
+#include "engine/core/connector.h"
 
 void ug_system_command::ListInterface(InterfaceObjectArray& list) {
     list.Add(trigger_, "Trigger in", DR_IN, "0", "", IO_POLYPHONIC_INPUT,

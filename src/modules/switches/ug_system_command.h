@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 #include "modules/switches/CommandRunner.h"
 #include "modules/switches/LogicInput.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 
 /// Turns a voltage into a choice of the list its output is connected to: 0 V gives the first
 /// choice, 10 V the last, evenly spaced between. A running input is only converted again when

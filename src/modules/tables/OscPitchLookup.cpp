@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/LookupTableRegistry.h"
+#include "engine/core/LookupTableRegistry.h"
 
 const ULookup_Integer& OscPitchLookup::Obtain(const ug_base& unit) {
     const int rate = SampleRateKey(unit);

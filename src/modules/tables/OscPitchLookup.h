@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engine/LookupTable.h"
+#include "engine/core/LookupTable.h"
 
 class ug_base;
 

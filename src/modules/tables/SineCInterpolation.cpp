@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/LookupTableRegistry.h"
+#include "engine/core/LookupTableRegistry.h"
 
 const ULookup& SineCInterpolation::Obtain(const ug_base& unit) {
     ULookup* table = GetSharedLookup(unit, "Sine-C Interpolation", -1);

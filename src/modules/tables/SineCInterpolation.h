@@ -6,7 +6,7 @@
 //       static const ULookup& Obtain(const ug_base& unit);   // filled on first use
 //       static void Fill(ULookup& table);
 
-#include "engine/LookupTable.h"
+#include "engine/core/LookupTable.h"
 
 class ug_base;
 

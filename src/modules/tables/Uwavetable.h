@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/LookupTable.h"
+#include "engine/core/LookupTable.h"
 
 /// One band-limited cycle of a waveform (512 points and a guard) together with the phase
 /// increments it may be played at without aliasing. An oscillator keeps playing it while the

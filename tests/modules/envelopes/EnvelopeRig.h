@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/EngineFixture.h"
-#include "engine/ug_event.h"
+#include "engine/events/ug_event.h"
 
 /// A held level: static (one block of it, then sleep) or running, where it is written every
 /// sample with the output marked ST_RUN although it does not change.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/EngineFixture.h"
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 
 /// Plays a recorded signal (a running output; silence after its end) or holds a level (a
 /// static output, with the usual one block and then sleep). Both can be switched to at the

@@ -19,7 +19,7 @@
 #include "modules/filters/ug_filter_biquad.h"
 #include "modules/filters/ug_filter_eq_parametric.h"
 #include "modules/filters/ug_filter_sv.h"
-#include "engine/LookupTableRegistry.h"
+#include "engine/core/LookupTableRegistry.h"
 
 namespace {
 

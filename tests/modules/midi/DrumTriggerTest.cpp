@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/EngineFixture.h"
-#include "engine/UMidiBuffer.h"
-#include "engine/ug_vst_in.h"
+#include "engine/midi/UMidiBuffer.h"
+#include "engine/host/ug_vst_in.h"
 #include "modules/midi/ug_drum_trigger.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "modules/mixing/GainCurves.h"
 #include "modules/mixing/MixingRig.h"
-#include "engine/LookupTableRegistry.h"
+#include "engine/core/LookupTableRegistry.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/UPlug.h"
+#include "engine/core/UPlug.h"
 #include "modules/mixing/MixingRig.h"
 #include "modules/mixing/ug_fixed_values.h"
 #include "shell/CQuorvelAppBase.h"

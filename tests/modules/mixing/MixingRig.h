@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/EngineFixture.h"
-#include "engine/ug_base.h"
+#include "engine/core/ug_base.h"
 
 /// A level on an output: static (the state convention of modules: one block, then sleep), or
 /// running, where a new level is taken up sample by sample without any state change, as a

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/EngineFixture.h"
-#include "engine/QvEngine.h"
-#include "engine/ug_base.h"
+#include "engine/core/QvEngine.h"
+#include "engine/core/ug_base.h"
 #include "shell/CQuorvelAppBase.h"
 #include "support/PatchBuilder.h"
 

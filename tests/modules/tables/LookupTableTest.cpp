@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/EngineFixture.h"
-#include "engine/LookupTableRegistry.h"
+#include "engine/core/LookupTableRegistry.h"
 #include "modules/tables/OscPitchLookup.h"
 #include "modules/tables/SineCInterpolation.h"
 

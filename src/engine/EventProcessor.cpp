@@ -1,6 +1,0 @@
-#include "engine/EventProcessor.h"
-
-#include "engine/QvAudioMaster.h"
-
-EventProcessor::EventProcessor(QvAudioMaster* master)
-    : clock(master ? master->Now() : 0), master(master) {}

@@ -1,0 +1,23 @@
+#pragma once
+
+// Public API
+//   class midi_output
+//       bool Write(std::uint32_t time, std::uint32_t message) noexcept;   // false: dropped
+//       UMidiBuffer& Buffer() noexcept;
+
+#include <cstdint>
+
+#include "engine/midi/UMidiBuffer.h"
+
+/// The member a MIDI output plug is bound to. It owns the ring its connected inputs read, so
+/// the ring lives exactly as long as the unit that writes it.
+class midi_output {
+public:
+    bool Write(std::uint32_t time, std::uint32_t message) noexcept {
+        return buffer_.Write(time, message);
+    }
+    UMidiBuffer& Buffer() noexcept { return buffer_; }
+
+private:
+    UMidiBuffer buffer_;
+};

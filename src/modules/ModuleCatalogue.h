@@ -1,0 +1,12 @@
+#pragma once
+
+class ModuleRegistry;
+
+// Each family binds its units to the built-in types it plays; the catalogue calls every family.
+void RegisterOscillatorTypes(ModuleRegistry& registry);
+void RegisterEnvelopeTypes(ModuleRegistry& registry);
+void RegisterControlTypes(ModuleRegistry& registry);
+void RegisterMidiTypes(ModuleRegistry& registry);
+void RegisterMixingTypes(ModuleRegistry& registry);
+void RegisterFilterTypes(ModuleRegistry& registry);
+void RegisterSwitchTypes(ModuleRegistry& registry);

@@ -1,0 +1,44 @@
+// The module families bind their units to exactly the built-in types patches store.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <typeinfo>
+
+#include "document/registry/ModuleRegistry.h"
+#include "engine/core/ug_adder.h"
+#include "engine/voices/ug_container.h"
+#include "modules/filters/ug_filter_biquad.h"
+#include "modules/mixing/ug_one_input.h"
+#include "modules/oscillator/ug_oscillator2.h"
+#include "modules/switches/ug_system_command.h"
+
+namespace {
+
+TEST(ModuleCatalogue, EveryFamilyBindsItsUnitsToTheirNumbers) {
+    ModuleRegistry& registry = ModuleRegistry::Acquire();
+    int withUnits = 0;
+    for (const auto& type : registry.Types()) withUnits += type->unitFactory != nullptr;
+    EXPECT_EQ(withUnits, 66);
+    const struct {
+        int number;
+        const std::type_info& unit;
+    } pinned[] = {{0, typeid(ug_oscillator2)}, {3, typeid(ug_container)}, {48, typeid(ug_filter_biquad)},
+                  {71, typeid(ug_adder)},      {75, typeid(ug_inverter)}, {110, typeid(ug_system_command)}};
+    for (const auto& p : pinned) {
+        const std::unique_ptr<ug_base> unit(registry.EntryByNumber(p.number)->unitFactory());
+        EXPECT_EQ(typeid(*unit), p.unit) << p.number;
+    }
+    EXPECT_EQ(registry.EntryByNumber(1)->unitFactory, nullptr) << "Audio Out has no unit yet";
+    ModuleRegistry::Release();
+}
+
+TEST(ModuleCatalogue, ABindingToTheWrongNumberOrTwiceIsRefused) {
+    ModuleRegistry registry{"/data/"};
+    EXPECT_THROW(registry.BindUnit(0, "ADSR", &UnitFactory<ug_oscillator2>), std::logic_error);
+    EXPECT_THROW(registry.BindUnit(122, "Oscillator", &UnitFactory<ug_oscillator2>), std::logic_error);
+    registry.BindUnit(0, "Oscillator", &UnitFactory<ug_oscillator2>);
+    EXPECT_THROW(registry.BindUnit(0, "Oscillator", &UnitFactory<ug_oscillator2>), std::logic_error);
+}
+
+}  // namespace
