@@ -1,8 +1,12 @@
-// What the plug-in costs a host per block: a patch of 100 modules, and the engine alone.
+// What the plug-in costs a host per block (a patch of 100 modules, and the engine alone), and
+// how long a host waits for a program change or a restored chunk.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
+#include "document/model/CControl.h"
 #include "shell/QvVst.h"
 #include "support/PatchBuilder.h"
 
@@ -60,5 +64,44 @@ void PluginEmptyPatch(benchmark::State& state) {
     RenderBlocks(state, patch);
 }
 BENCHMARK(PluginEmptyPatch)->Unit(benchmark::kMicrosecond);
+
+/// Twelve sliders with programs, resumed, no audio block running: one host call that switches
+/// program (index 0) or restores a preset chunk (index 1), alternating between two states so
+/// every call changes every control. Each call posts twelve values for the engine's next block.
+void PluginTwelveControls(benchmark::State& state) {
+    PatchBuilder patch;
+    CUG& io = *patch.Patch().IoModule();
+    patch.Add("Patch Select", "Programs");
+    for (int i = 0; i < 12; ++i) {
+        auto* control = dynamic_cast<CControl*>(&patch.Add("Slider", "S" + std::to_string(i)));
+        control->controlNumber = i + 1;
+        control->SetProgramValueText(1, std::to_string(1 + i % 9));
+        control->FindPlug("Signal Out")->Connect(SpareOf(io));
+    }
+    bool failed = false;
+    auto* plugin = new QvVst(&SilentHost, failed, patch.TakeDocument());
+    AEffect* effect = plugin->getAeffect();
+    effect->dispatcher(effect, effSetBlockSize, 0, kHostBlock, nullptr, 0);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+    std::vector<std::vector<std::uint8_t>> chunks;
+    for (int program = 0; program < 2; ++program) {
+        effect->dispatcher(effect, effSetProgram, 0, program, nullptr, 0);
+        void* data = nullptr;
+        const auto size = effect->dispatcher(effect, effGetChunk, 1, 0, &data, 0);
+        chunks.emplace_back(static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+    }
+    int i = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            effect->dispatcher(effect, effSetProgram, 0, i % 2, nullptr, 0);
+        } else {
+            std::vector<std::uint8_t>& chunk = chunks[static_cast<std::size_t>(i % 2)];
+            effect->dispatcher(effect, effSetChunk, 1, static_cast<VstIntPtr>(chunk.size()), chunk.data(), 0);
+        }
+        ++i;
+    }
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+}
+BENCHMARK(PluginTwelveControls)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
