@@ -133,8 +133,12 @@ void CQuorvelAppVST::StartEngine(CContainer* root, int blockSize) {
     StopEngine();
     engineRoot = root;
     if (root == nullptr) return;
-    engine = QvEngine::BuildEngine(*root, this, SampleRate(), QvAudioMaster::BlockSizeFor(blockSize));
-    if (engine) engine->Start();
+    // Kept aside until it runs: an engine whose start fails part way is destroyed here, never
+    // left for the audio thread.
+    std::unique_ptr<QvEngine> built =
+        QvEngine::BuildEngine(*root, this, SampleRate(), QvAudioMaster::BlockSizeFor(blockSize));
+    if (built) built->Start();
+    engine = std::move(built);
 }
 
 void CQuorvelAppVST::StopEngine() {

@@ -32,7 +32,8 @@ public:
     /// Input" modules in the root, through which the engine meets the host.
     void WireHostModules();
     /// Stops any running engine and builds a new one from `root` for host blocks of
-    /// `blockSize`; without a patch, or when building fails, no engine runs.
+    /// `blockSize`; without a patch, or when building fails, no engine runs. Throws what
+    /// building throws (out of memory), with no engine left behind.
     void StartEngine(CContainer* root, int blockSize);
     /// Closes and destroys the engine, then shows what it reported meanwhile.
     void StopEngine();

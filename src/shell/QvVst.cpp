@@ -226,8 +226,12 @@ void QvVst::resume() noexcept {
         hostValuesWaiting.store(false, std::memory_order_relaxed);
         app.StartEngine(app.document->root.get(), blockSize);
     } catch (const std::exception& error) {
-        app.StopEngine();
-        MessageSink::Current().Show(std::string("The patch cannot play: ") + error.what(), MessageIcon::Warning);
+        // Out of memory, most likely: the plug-in stays silent rather than ending the host, and
+        // says so when there is memory enough for the message.
+        try {
+            MessageSink::Current().Show(std::string("The patch cannot play: ") + error.what(), MessageIcon::Warning);
+        } catch (...) {
+        }
     }
     needIdle();
     replacing.store(true, std::memory_order_relaxed);

@@ -9,6 +9,7 @@
 #include "engine/midi/midi_input.h"
 #include "engine/midi/midi_output.h"
 #include "document/model/CControl.h"
+#include "platform/os/MessageSink.h"
 #include "platform/vst2/BlockEvents.h"
 #include "shell/QvVst.h"
 #include "support/PatchBuilder.h"
@@ -23,6 +24,8 @@ namespace {
 thread_local bool counting = false;
 long allocations = 0;
 long frees = 0;
+/// Allocations of this thread that still succeed before one fails (-1: none fails).
+thread_local long allocationsBeforeFailure = -1;
 
 } // namespace
 
@@ -33,6 +36,7 @@ namespace {
 
 void* CountedAllocation(std::size_t size) noexcept {
     if (counting) ++allocations;
+    if (allocationsBeforeFailure >= 0 && allocationsBeforeFailure-- == 0) return nullptr;
     return std::malloc(size ? size : 1);
 }
 
@@ -248,6 +252,50 @@ TEST(SteadyStatePlugin, PlayingVoicesAndChangingPanelValuesAndTextsAllocateNothi
     EXPECT_EQ(allocations - before, 0);
     EXPECT_EQ(frees - freedBefore, 0) << "the audio thread frees nothing either, texts included";
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+}
+
+// Each allocation of a resume in turn fails: the host is never taken down, hears of an engine
+// that could not start through the message and gets silence, and a later resume plays again.
+TEST(SteadyStatePlugin, RunningOutOfMemoryWhileResumingLeavesTheHostRunningAndSilent) {
+    for (long allowed = 0;; ++allowed) {
+        PatchBuilder patch;
+        CUG& io = *patch.Patch().IoModule();
+        patch.Set(patch.Patch(), "Polyphony", "4");
+        CUG& notes = patch.Add("Midi to CV", "Notes");
+        CUG& osc = patch.Add("Oscillator", "Osc");
+        SpareOf(io).Connect(*notes.FindPlug("MIDI In"));
+        patch.Connect(notes, "Pitch", osc, "Pitch");
+        osc.FindPlug("Audio Out")->Connect(SpareOf(io));
+        bool failed = false;
+        auto* plugin = new QvVst(&QuietHost, failed, patch.TakeDocument());
+        ASSERT_FALSE(failed);
+        AEffect* effect = plugin->getAeffect();
+        effect->dispatcher(effect, effSetBlockSize, 0, 64, nullptr, 0);
+        CapturedMessages shown;
+        allocationsBeforeFailure = allowed;
+        effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+        const bool failedAtAll = allocationsBeforeFailure < 0;
+        allocationsBeforeFailure = -1;
+        if (!failedAtAll) { // every allocation of a resume has had its turn to fail
+            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+            EXPECT_GT(allowed, 100);
+            break;
+        }
+        std::vector<float> out(64, 1.0f);
+        float* channels[] = {out.data()};
+        effect->processReplacing(effect, channels, channels, 64);
+        // Some failures are absorbed where they happen (a lost report); one that stops the engine
+        // from starting is told, and the host gets silence.
+        if (!shown.texts.empty()) {
+            EXPECT_EQ(shown.texts[0].rfind("The patch cannot play: ", 0), 0u) << allowed;
+            EXPECT_EQ(out, std::vector<float>(64, 0.0f)) << "silence after failing at allocation " << allowed;
+        }
+        effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0);
+        effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+        effect->processReplacing(effect, channels, channels, 64);
+        EXPECT_NE(out, std::vector<float>(64, 0.0f)) << "plays after the next resume";
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+    }
 }
 
 } // namespace

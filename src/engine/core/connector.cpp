@@ -6,11 +6,15 @@
 #include "engine/core/ug_base.h"
 
 connector::connector(UPlug* from, UPlug* to) : from(from), to(to) {
-    from->connectors.push_back(this);
-    to->connectors.push_back(this);
+    // Everything that may fail comes first: a connector that failed to build must be listed on
+    // neither plug, or the plugs would later free it twice.
+    from->connectors.reserve(from->connectors.size() + 1);
+    to->connectors.reserve(to->connectors.size() + 1);
     if (BaseInputArray* array = to->InputArray()) {
         array->Add(from);
     }
+    from->connectors.push_back(this);
+    to->connectors.push_back(this);
 }
 
 connector::~connector() {
