@@ -21,6 +21,7 @@
 #include "platform/os/MessageSink.h"
 #include "platform/vst2/BlockEvents.h"
 #include "shell/QvVst.h"
+#include "support/InstrumentPatch.h"
 #include "support/PatchBuilder.h"
 
 namespace {
@@ -35,33 +36,13 @@ VstIntPtr QuietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float
 }
 
 /// What every run shares: the module registry, held as a running plug-in holds it, a sink for
-/// the messages, and the instrument, stored once: MIDI to a note source, oscillator, four-pole
-/// filter and amplifier in four voices, with a slider on the cutoff, a list on the waveform, a
-/// text entry and a patch selector that makes the controls keep 128 programs.
+/// the messages, and the instrument, stored once.
 struct Process {
     Process() {
         ModuleRegistry::Acquire();
         MessageSink::Install(&messages);
         PatchBuilder patch;
-        CUG& io = *patch.Patch().IoModule();
-        patch.Set(patch.Patch(), "Polyphony", "4");
-        patch.Add("Patch Select", "Programs");
-        CUG& notes = patch.Add("Midi to CV", "Notes");
-        CUG& osc = patch.Add("Oscillator", "Osc");
-        CUG& filter = patch.Add("Moog Filter", "Filter");
-        CUG& amp = patch.Add("VCA", "Amp");
-        CUG& cutoff = patch.Add("Slider", "Cutoff");
-        CUG& shape = patch.Add("List Entry", "Shape");
-        patch.Add("Text Entry", "Name");
-        SpareOf(io).Connect(*notes.FindPlug("MIDI In"));
-        patch.Connect(notes, "Pitch", osc, "Pitch");
-        patch.Connect(shape, "Choice", osc, "Waveform");
-        patch.Connect(osc, "Audio Out", filter, "Signal");
-        patch.Connect(cutoff, "Signal Out", filter, "Pitch");
-        patch.Connect(filter, "Output", amp, "Signal");
-        patch.Connect(notes, "Gate", amp, "Volume");
-        amp.FindPlug("Output")->Connect(SpareOf(io));
-        amp.FindPlug("Output")->Connect(SpareOf(io));
+        BuildInstrumentPatch(patch);
         bytes = patch.Store();
     }
     ~Process() {

@@ -13,6 +13,7 @@
 #include "shell/PatchFixture.h"
 #include "platform/vst2/BlockEvents.h"
 #include "shell/QvVst.h"
+#include "support/InstrumentPatch.h"
 #include "support/PatchBuilder.h"
 
 namespace {
@@ -259,37 +260,10 @@ TEST(QvVst, BlocksWithoutAnEngineAreSilent) {
     EXPECT_TRUE(std::all_of(std::begin(left), std::end(left), [](float x) { return x == 0.25f; }));
 }
 
-// suspend and resume must wait for a block in flight and never deadlock against a host that
-// keeps calling from its audio thread: parameters, MIDI and audio, while the engine is torn
-// down and rebuilt underneath (CI also runs this under ThreadSanitizer).
-/// Four voices of note source, oscillator and amplifier, two sliders (pulse width and
-/// volume), a text entry and a multistage envelope, and programs: every path by which values
-/// reach the engine, with voices added at note-ons.
-std::unique_ptr<CQuorvelDocVST> PlayedWithControls(PatchBuilder& patch) {
-    CUG& io = *patch.Patch().IoModule();
-    patch.Set(patch.Patch(), "Polyphony", "4");
-    patch.Add("Patch Select", "Programs");
-    CUG& notes = patch.Add("Midi to CV", "Notes");
-    CUG& osc = patch.Add("Oscillator", "Osc");
-    CUG& amp = patch.Add("VCA", "Amp");
-    CUG& width = patch.Add("Slider", "Width");
-    CUG& volume = patch.Add("Slider", "Volume");
-    CUG& shape = patch.Add("Multistage Env", "Shape");
-    patch.Add("Text Entry", "Label");
-    SpareOf(io).Connect(*notes.FindPlug("MIDI In"));
-    patch.Connect(notes, "Pitch", osc, "Pitch");
-    patch.Connect(width, "Signal Out", osc, "Pulse Width");
-    patch.Connect(notes, "Gate", shape, "Gate");
-    patch.Connect(osc, "Audio Out", amp, "Signal");
-    patch.Connect(shape, "Signal Out", amp, "Volume");
-    amp.FindPlug("Output")->Connect(SpareOf(io));
-    volume.FindPlug("Signal Out")->Connect(SpareOf(io));
-    return patch.TakeDocument();
-}
-
 // The host's audio thread sets parameters, sends notes and runs blocks; its user-interface
 // thread suspends and resumes thousands of times, switches programs and restores state; and a
-// careless third thread does the same kind of work at the same time.
+// careless third thread does the same kind of work at the same time. Nothing may deadlock or
+// touch an engine being torn down (CI also runs this under ThreadSanitizer).
 TEST(QvVst, SuspendAndResumeInterleaveSafelyWithAudioCalls) {
     static std::atomic<int> eventsBack{0};
     auto quietHost = [](AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) -> VstIntPtr {
@@ -297,8 +271,9 @@ TEST(QvVst, SuspendAndResumeInterleaveSafelyWithAudioCalls) {
         return opcode == audioMasterVersion ? 2400 : 0;
     };
     PatchBuilder patch;
+    BuildInstrumentPatch(patch);
     bool failed = false;
-    auto* vst = new QvVst(quietHost, failed, PlayedWithControls(patch));
+    auto* vst = new QvVst(quietHost, failed, patch.TakeDocument());
     ASSERT_FALSE(failed);
     AEffect* effect = vst->getAeffect();
     ASSERT_GE(effect->numParams, 4);
