@@ -1,14 +1,5 @@
 #pragma once
-
-// Public API
-//   class PresetFile
-//       enum class Kind { Program, Bank };
-//       static constexpr std::uint32_t kQuorvelId;       // "Qrvl"
-//       static std::vector<std::uint8_t> Build(Kind kind, std::span<const std::uint8_t> chunk,
-//                                              const std::string& programName);
-//       static Contents Parse(std::span<const std::uint8_t> bytes);   // throws PresetFileError
-//       static bool Accepts(std::uint32_t fileId, std::uint32_t presetId);
-//   class PresetFileError : public std::runtime_error
+// Builds and reads the program and bank preset files that hosts exchange.
 
 #include <cstdint>
 #include <span>

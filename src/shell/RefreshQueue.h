@@ -1,10 +1,6 @@
 #pragma once
-
-// Public API
-//   class RefreshQueue
-//       void Queue(Refreshable* object) noexcept;   // any thread; once until drained
-//       void Drain();                               // user-interface thread
-//       void Clear() noexcept;                      // the engine is going away
+// The document objects waiting for the user-interface thread to catch up with the engine, queued
+// from the audio thread under a lock held only for linking one object.
 
 #include <mutex>
 

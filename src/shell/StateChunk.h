@@ -1,16 +1,6 @@
 #pragma once
-
-// Public API
-//   class StateChunk
-//       static constexpr std::int32_t kMagic = 852154, kOldMagic = 852218;
-//       enum class Outcome { Applied, SomeMissing, NotAChunk, Damaged };
-//       static std::vector<std::uint8_t> Write(const CContainer& patch,
-//                                              const std::vector<generic_parameter*>& parameters,
-//                                              bool isPreset);
-//       static Outcome Read(CContainer& patch, const std::vector<generic_parameter*>& parameters,
-//                           std::span<const std::uint8_t> chunk, bool isPreset);
-//       static std::optional<std::string> Fault(std::span<const std::uint8_t> chunk);
-//       static constexpr const char* kDamagedMessage;
+// Writes and reads the patch's state as hosts keep it in song files and presets; a damaged chunk
+// is refused whole and changes nothing.
 
 #include <cstdint>
 #include <optional>

@@ -1,59 +1,6 @@
 #pragma once
-
-// Public API
-//   class Archive
-//       static constexpr int32_t CurrentFileVersion = 94710;
-//       static constexpr int MaxNestingDepth = 1000;
-//       static constexpr uint32_t NoSchema = 0xFFFFFFFF;
-//
-//       static Archive OpenForLoading(const void* data, size_t size);      // block is not copied
-//       static Archive OpenForLoading(std::span<const uint8_t> block);     // and must outlive the archive
-//       static Archive OpenForLoading(const std::filesystem::path& file);
-//       static Archive OpenForStoring();                                    // into memory, see TakeBytes
-//       static Archive OpenForStoring(const std::filesystem::path& file);
-//
-//       bool IsLoading() const;    bool IsStoring() const;
-//       int32_t FileVersion() const;             // CurrentFileVersion whenever storing
-//       void SetFileVersion(int32_t version);    // set by the document reader; no effect when storing
-//       uint32_t ObjectSchema() const;           // schema of the object whose body is being read/written
-//       uint64_t BytesRemaining() const;         // loading: bytes the stream can still deliver
-//       void RequireBytes(uint64_t size) const;  // end-of-file error unless that many remain
-//
-//       uint8_t ReadByte();  uint16_t ReadWord();  bool ReadFlag();  int32_t ReadInt();
-//       uint32_t ReadUInt(); float ReadFloat();    double ReadDouble();
-//       ArchiveRect ReadRect();  ArchivePoint ReadPoint();
-//       void ReadRaw(void* destination, size_t size);  std::vector<uint8_t> ReadBlock(size_t size);
-//       uint32_t ReadCount();  std::string ReadString();  std::vector<std::string> ReadStringArray();
-//       void SkipString();
-//       PersistentObject* ReadObject(const ArchiveClass* required = nullptr);   // non-owning
-//       template <class T> T* ReadObject();                                     // required T
-//       template <class T = PersistentObject> std::unique_ptr<T> ReadOwnedObject();
-//       template <class T = PersistentObject> std::vector<T*> ReadObjectList();
-//       template <class T = PersistentObject> std::vector<std::unique_ptr<T>> ReadOwnedObjectList();
-//       void RequireAllClaimed() const;
-//
-//       void WriteByte(uint8_t);  void WriteWord(uint16_t);  void WriteFlag(bool);  void WriteInt(int32_t);
-//       void WriteUInt(uint32_t); void WriteFloat(float);    void WriteDouble(double);
-//       void WriteRect(const ArchiveRect&);  void WritePoint(const ArchivePoint&);
-//       void WriteRaw(const void* source, size_t size);
-//       void WriteCount(uint32_t);  void WriteString(std::string_view);
-//       void WriteStringArray(const std::vector<std::string>&);
-//       void WriteObject(PersistentObject* object);
-//       template <class List> void WriteObjectList(const List& list);   // raw or unique pointers
-//
-//       void Io(uint8_t&); void Io(uint16_t&); void Io(int16_t&); void Io(bool&) /* flag */;
-//       void Io(int32_t&); void Io(uint32_t&); void Io(float&); void Io(double&);
-//       void Io(ArchiveRect&); void Io(ArchivePoint&); void Io(std::string&);
-//       void Io(std::vector<std::string>&);   void IoCount(uint32_t&);  void IoRaw(void*, size_t);
-//       template <class T> void Io(T*& reference);                        // non-owning, required T
-//       template <class T> void Io(std::unique_ptr<T>& owned);
-//       template <class T> void Io(std::vector<T*>& list);
-//       template <class T> void Io(std::vector<std::unique_ptr<T>>& list);
-//
-//       void Flush();  void Close();             // storing: Close() must be called, or data is lost
-//       std::vector<uint8_t> TakeBytes();        // memory store: flushes and answers the bytes
-//
-// All errors are ArchiveException (see ArchiveException.h for the codes).
+// The object streams of patches, read and written by one serialisation operation per class.
+// Errors throw ArchiveException; a store must end with Close() or TakeBytes(), or data is lost.
 //
 // Ownership while loading: the archive owns every object it creates. ReadObject answers a
 // non-owning pointer. ReadOwnedObject hands an object over: a new object, or a back reference to

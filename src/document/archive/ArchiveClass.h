@@ -1,21 +1,7 @@
 #pragma once
-
-// Public API
-//   enum class SchemaPolicy { Fixed, Versionable };
-//   class ArchiveClass
-//       template <class T, class Base = PersistentObject>
-//       static ArchiveClass Of(std::string_view name, uint16_t schema,
-//                              SchemaPolicy policy = SchemaPolicy::Fixed);
-//       const std::string& Name() const;
-//       uint16_t Schema() const;
-//       bool IsVersionable() const;
-//       const ArchiveClass* Base() const;                  // null for a root class
-//       bool IsDerivedFrom(const ArchiveClass& other) const;
-//       std::unique_ptr<PersistentObject> CreateObject() const;
-//       static constexpr size_t MaxNameLength = 63;
-//
-// Define one as a static member in the class's own source file; constructing it registers the
-// class in ClassRegistry under its name for as long as it lives:
+// The run-time description of a persistent class, by which a load turns a stored class name back
+// into an object. Define one as a static member in the class's own source file; constructing it
+// registers the class in ClassRegistry under its name for as long as it lives:
 //     const ArchiveClass CContainerLike::archiveClass =
 //         ArchiveClass::Of<CContainerLike, CUGLike>("CContainerLike", 95, SchemaPolicy::Versionable);
 

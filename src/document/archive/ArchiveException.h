@@ -1,11 +1,6 @@
 #pragma once
-
-// Public API
-//   enum class ArchiveError { Generic = 1, EndOfFile = 3, BadIndex = 5, BadClass = 6, BadSchema = 7 };
-//   class ArchiveException : public std::exception
-//       ArchiveException(ArchiveError code, std::string detail);
-//       ArchiveError code() const noexcept;
-//       const char* what() const noexcept override;   // "<cause>: <detail>"
+// The one error type of archive loads and stores, with a fixed cause code that messages and logs
+// show.
 
 #include <exception>
 #include <string>

@@ -1,8 +1,5 @@
 #pragma once
-
-// Public API
-//   struct ArchiveRect  { int32_t left, top, right, bottom; };   // stored as 16 bytes
-//   struct ArchivePoint { int32_t x, y; };                        // stored as 8 bytes; also a size
+// The rectangle and point types of stored patches, laid out exactly as the stream holds them.
 
 #include <cstdint>
 

@@ -1,24 +1,6 @@
 #pragma once
-
-// Public API
-//   enum class ArchiveDirection { Load, Store };
-//   class ArchiveStream
-//       static constexpr size_t BufferSize = 4096;
-//       explicit ArchiveStream(std::span<const uint8_t> block);   // load from memory, in place
-//       ArchiveStream(const std::filesystem::path& file, ArchiveDirection direction);
-//       ArchiveStream();                                          // store into memory
-//       bool IsLoading() const;
-//       template <class T> T Read();                              // trivially copyable T
-//       void Read(void* destination, size_t size);
-//       uint64_t Remaining() const;                               // bytes a load can still deliver
-//       void Require(uint64_t size) const;                        // end-of-file error if fewer remain
-//       template <class T> void Write(const T& value);
-//       void Write(const void* source, size_t size);
-//       void Flush();
-//       void Close();
-//       std::vector<uint8_t> TakeBytes();                         // memory store: everything written
-// Errors are ArchiveException: EndOfFile for short reads, Generic for files that cannot be
-// opened, read or written.
+// The buffered byte layer under an archive, over a file or a memory block. Errors: EndOfFile for
+// short reads, Generic for files that cannot be opened, read or written (both ArchiveException).
 
 #include <bit>
 #include <cstdint>

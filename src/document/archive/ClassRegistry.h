@@ -1,8 +1,6 @@
 #pragma once
-
-// Public API
-//   class ClassRegistry
-//       static const ArchiveClass* Find(std::string_view name);   // null when unknown
+// Finds the persistent class, among those linked into this program, that a stored class name
+// stands for.
 
 #include <string_view>
 

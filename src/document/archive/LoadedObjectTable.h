@@ -1,18 +1,6 @@
 #pragma once
-
-// Public API (used by Archive; document code goes through Archive)
-//   class LoadedObjectTable
-//       static constexpr uint32_t MaxEntries = 0x3FFFFFFE;
-//       struct ClassEntry { const ArchiveClass* cls; uint16_t schema; };
-//       uint32_t AddClass(const ArchiveClass& cls, uint16_t schema);          // answers the new index
-//       uint32_t AddObject(std::unique_ptr<PersistentObject> object);         // body not read yet
-//       void BodyRead(uint32_t index);                                        // object may now be claimed
-//       ClassEntry ClassAt(uint32_t index) const;
-//       PersistentObject& ObjectAt(uint32_t index) const;                     // no bookkeeping
-//       PersistentObject* Lend(uint32_t index);                               // non-owning hand-out
-//       std::unique_ptr<PersistentObject> Claim(uint32_t index);              // ownership hand-over
-//       void RequireAllClaimed() const;
-// Every failure is ArchiveException with ArchiveError::BadIndex.
+// The index table of one load and the ownership rules of the objects it creates; only Archive uses
+// it. Every failure is an ArchiveException with ArchiveError::BadIndex.
 
 #include <cstdint>
 #include <memory>

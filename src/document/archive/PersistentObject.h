@@ -1,13 +1,6 @@
 #pragma once
-
-// Public API
-//   class PersistentObject
-//       virtual ~PersistentObject();
-//       virtual const ArchiveClass& GetArchiveClass() const = 0;
-//       virtual void Serialize(Archive& ar);              // reads or writes the body by ar.IsLoading()
-//       bool IsKindOf(const ArchiveClass& cls) const;     // own class or derived from it
-//
-// Declaring a persistent class takes two lines in its header and one in its source:
+// The base of every object stored in patches. Declaring a persistent class takes two lines in its
+// header and one in its source:
 //     class TestNode : public PersistentObject {
 //     public:
 //         static const ArchiveClass archiveClass;

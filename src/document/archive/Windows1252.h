@@ -1,7 +1,5 @@
 #pragma once
-
-// Public API
-//   std::string Utf16ToWindows1252(std::u16string_view text);
+// Brings strings stored as UTF-16 into the single-byte code page in which patches hold text.
 
 #include <string>
 #include <string_view>

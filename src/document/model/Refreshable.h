@@ -1,8 +1,6 @@
 #pragma once
-
-// Public API
-//   class Refreshable
-//       virtual void Refresh() = 0;              // user-interface thread
+// Lets the user-interface thread bring document objects up to date after the engine changed their
+// units, without the audio thread allocating or queueing an object twice.
 
 class RefreshQueue;
 

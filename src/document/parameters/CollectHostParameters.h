@@ -1,7 +1,6 @@
 #pragma once
-
-// Public API
-//   std::vector<generic_parameter*> CollectHostParameters(std::span<generic_parameter* const> visited);
+// Decides the order of the host's parameter table, which must stay the same between sessions
+// because hosts record automation by table index.
 
 #include <span>
 #include <vector>

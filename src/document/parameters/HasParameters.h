@@ -1,10 +1,5 @@
 #pragma once
-
-// Public API
-//   using it_parameter = it_base<generic_parameter*>;
-//   class HasParameters
-//       virtual std::unique_ptr<it_parameter> Parameters() = 0;
-//       generic_parameter* FindParameter(std::string_view name, std::uint8_t kind);
+// Finding an object's parameters by the names that patch memories, chunks and panel bindings store.
 
 #include <cstdint>
 #include <memory>

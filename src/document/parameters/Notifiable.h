@@ -1,10 +1,5 @@
 #pragma once
-
-// Public API
-//   enum NotificationCode : int { NC_DESTROYED = 8, ..., NC_RECTANGLE_CHANGED = 35 };
-//   class Notifiable
-//       virtual void OnNotify(Notifier* notifier, int code, std::intptr_t argument) = 0;
-//   class Notify_nobody : public Notifiable      // does nothing
+// The observer side of document notifications, and the notification codes all parties share.
 
 #include <cstdint>
 

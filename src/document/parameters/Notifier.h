@@ -1,13 +1,6 @@
 #pragma once
-
-// Public API
-//   class Notifier
-//       virtual ~Notifier();                            // notifies NC_DESTROYED unless done before
-//       void Subscribe(Notifiable* observer);           // appends; once per observer
-//       void Unsubscribe(Notifiable* observer);
-//       void Notify(int code, std::intptr_t argument = 0);
-//   protected:
-//       void AnnounceDestruction();                     // notifies NC_DESTROYED, forgets observers
+// The sending side of document notifications: an observer list that stays valid while observers
+// subscribe and unsubscribe in the middle of a notification.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,5 @@
 #pragma once
-
-// Public API
-//   std::string_view TrimBlanks(std::string_view text) noexcept;
-//   int ParseIntText(std::string_view text) noexcept;
-//   double ParseDoubleText(std::string_view text) noexcept;
-//   std::string FormatIntText(long long value);
-//   std::string FormatFixedText(double value, int decimals = 6);   // as "%.Nf" writes them
+// Lenient, locale-independent reading and writing of the numbers in value texts and choice lists.
 
 #include <string>
 #include <string_view>

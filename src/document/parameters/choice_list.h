@@ -1,14 +1,6 @@
 #pragma once
-
-// Public API
-//   struct enum_item { std::string text; int value; };
-//   class choice_list
-//       explicit choice_list(std::string_view text);
-//       bool IsRange() const noexcept;
-//       int Min() const noexcept;
-//       int Max() const noexcept;
-//       std::string DisplayText(int value) const;
-//       const std::vector<enum_item>& Items() const noexcept;   // empty for a range
+// Parses the text form of a parameter's choices (a range or a list of texts with values), so that
+// every reader agrees on what the choices are.
 
 #include <string>
 #include <string_view>

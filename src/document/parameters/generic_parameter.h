@@ -1,34 +1,6 @@
 #pragma once
-
-// Public API
-//   using RandomSource = std::mt19937;
-//   class generic_parameter : public virtual Notifier
-//       virtual bool IsAutomatable() const;                        // false
-//       virtual int MidiController() const;                        // -1: none
-//       virtual int MidiNrpn() const;                              // -1: none
-//       virtual void SetMidiController(int number);                // ignored
-//       virtual void SetMidiNrpn(int number);                      // ignored
-//       virtual float NormalisedValue() const;
-//       virtual void SetNormalisedValue(float x);
-//       virtual std::string UnitLabel() const = 0;
-//       virtual void Randomise(gp_array& values, RandomSource& random);
-//       virtual gp_array MakeValueArray(std::size_t count);
-//       virtual std::uint8_t KindByte() const = 0;
-//       virtual bool IsShown() const = 0;
-//       virtual bool IsEditable() const = 0;
-//       virtual std::string ValueText() const = 0;
-//       virtual std::string DisplayText() const;
-//       virtual void SetValueText(const std::string& text) = 0;
-//       virtual std::string Name() const = 0;
-//       virtual int DataType() const = 0;                          // DT_* of InterfaceObject.h
-//       virtual std::string ChoiceListText() const = 0;
-//       virtual int MinChoiceValue() const;
-//       virtual int MaxChoiceValue() const;
-//       virtual std::string HintText() const = 0;
-//       virtual bool ChoicesShownAsList() const = 0;
-//       virtual bool HasChoices() const = 0;
-//       virtual int Extra() const;                                 // 0
-//       void ValueChanged(bool fromEngine = false);                // notifies NC_VALUE_CHANGED
+// The one interface through which the host, the panel and the engine read and write any kind of
+// parameter without knowing what lies behind it.
 
 #include <cstddef>
 #include <cstdint>

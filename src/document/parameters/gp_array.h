@@ -1,14 +1,6 @@
 #pragma once
-
-// Public API
-//   class gp_array
-//       gp_array(generic_parameter& parameter, int dataType, std::size_t count);
-//       std::size_t Size() const noexcept;
-//       int DataType() const noexcept;
-//       void Set(std::size_t i, double value);             // numeric arrays
-//       void SetText(std::size_t i, std::string text);     // text arrays
-//       double Number(std::size_t i) const;                // 0 for text arrays
-//       std::string Text(std::size_t i) const;             // the element as a value text
+// Many values for one parameter at once (randomising, filling sequencer steps), each written
+// through to the parameter.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,6 @@
 #pragma once
-
-// Public API
-//   template <class T> class it_base
-//       virtual void First() = 0;
-//       virtual void Next() = 0;
-//       virtual bool IsDone() const = 0;
-//       virtual T Current() const = 0;              // only while !IsDone()
+// The common shape of every walk over the document, so that code which only visits works on any
+// of them.
 
 /// The one shape every walk over the document has, so that code which only visits (lookup by
 /// name, the host table, property lists) works on any of them without knowing what is walked.

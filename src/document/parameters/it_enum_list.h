@@ -1,9 +1,5 @@
 #pragma once
-
-// Public API
-//   class it_enum_list : public it_base<enum_item>
-//       explicit it_enum_list(std::string_view choiceListText);   // positioned on the first item
-//       void First(); void Next(); bool IsDone() const; enum_item Current() const;
+// Walks the choices of a choice-list text one by one, for list boxes and menus.
 
 #include <string_view>
 

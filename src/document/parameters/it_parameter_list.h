@@ -1,9 +1,6 @@
 #pragma once
-
-// Public API
-//   class it_parameter_list : public it_parameter
-//       explicit it_parameter_list(std::vector<generic_parameter*> parameters);  // on the first
-//       void First(); void Next(); bool IsDone() const; generic_parameter* Current() const;
+// Walks a list of parameters gathered beforehand, for objects that keep no parameter list of
+// their own.
 
 #include <cstddef>
 #include <utility>

@@ -1,17 +1,6 @@
 #pragma once
-
-// Public API
-//   template <class T> class parameter_cug_xtra2 : public generic_parameter   // T: double, int, std::string
-//       using Getter = std::function<T()>;
-//       using Setter = std::function<void(const T&)>;
-//       parameter_cug_xtra2(std::string name, Getter get, Setter set);
-//       std::string ValueText() const;                 // the property as text
-//       std::string DisplayText() const;               // = ValueText()
-//       void SetValueText(const std::string& text);    // stores it; NC_VALUE_CHANGED if it differs
-//       (the other operations: shown, editable, kind 0, no choices, no label, no hint)
-//   using parameter_cug_xtra2_double = parameter_cug_xtra2<double>;   // DT_DOUBLE, "%f"
-//   using parameter_cug_xtra2_int    = parameter_cug_xtra2<int>;      // DT_ENUM, decimal
-//   using parameter_cug_xtra2_text   = parameter_cug_xtra2<std::string>;  // DT_TEXT
+// Makes a plain property of a document object (a title, a hint) reachable as a parameter, for
+// property lists, lookup by name and patch memory.
 
 #include <functional>
 #include <string>

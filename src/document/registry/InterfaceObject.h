@@ -20,6 +20,10 @@ enum PlugDataType : int {
 enum InterfaceFlags : int {
     /// Carried by every audio input that does not say IO_NOT_POLYPHONIC.
     IO_POLYPHONIC_INPUT = 0x1,
+    /// Marks the inputs that set how a unit follows MIDI: the "Channel" of note sources and
+    /// panel controls, and "Mono Mode", "Retrigger" and "Portamento Time". Nothing reads it yet;
+    /// the units list it so that their descriptions keep the bit they have always had.
+    IO_MIDI_SETUP = 0x2,
     IO_NAMEABLE = 0x4,
     IO_AUTODUPLICATE = 0x8,
     /// The plug, seen as a parameter, offers its list items as choices.

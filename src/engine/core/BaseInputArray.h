@@ -1,15 +1,6 @@
 #pragma once
-
-// Public API
-//   class BaseInputArray
-//       virtual ~BaseInputArray();
-//       virtual void Add(UPlug* from);               // appends an entry for a new connection
-//       virtual void Remove(int index);              // later entries move down
-//       int Count() const noexcept;
-//       state_type& State(int index) noexcept;
-//   struct adder_input_info { USampBlock* block; float staticValue; };
-//   class InputArray_Float : public BaseInputArray   // Entry(i): adder_input_info&
-//   class InputArray_Midi2 : public BaseInputArray   // Entry(i): midi_input&
+// The per-connection entries of inputs that take any number of connections (summed audio, merged
+// MIDI), reserved when connections are made so processing never allocates.
 
 #include <vector>
 

@@ -1,10 +1,6 @@
 #pragma once
-
-// Public API
-//   struct two_ugs { ug_base* prototype; ug_base* clone; };
-//   class CUGLookupList
-//       void Add(ug_base* prototype, ug_base* clone);
-//       ug_base* Lookup(ug_base* unit) const noexcept;
+// Maps units to their clones while a voice is being built, so that clones connect to the right
+// partners.
 
 #include <vector>
 

@@ -1,11 +1,6 @@
 #pragma once
-
-// Public API
-//   class EngineBuilder
-//       explicit EngineBuilder(QvAudioMaster& master);
-//       std::unique_ptr<ug_container> CreateRoot(CContainer& root);  // units and connections
-//       void FinishEngine(ug_container& root);                        // throws QvException
-//       static ug_base* CreateUnitByName(const std::string& typeName, QvAudioMaster* master);
+// Builds the connected, ordered units of an engine from the document's tree of containers and
+// modules.
 
 #include <memory>
 #include <string>

@@ -1,14 +1,6 @@
 #pragma once
-
-// Public API
-//   class InterfaceObjectArray
-//       template <class Member> void Add(Member& member, const char* name, int direction,
-//                                        const char* defaultValue = "", const char* range = "",
-//                                        int flags = 0, const char* hint = "");
-//       void AddUnbound(int dataType, const char* name, int direction, const char* defaultValue = "",
-//                       const char* range = "", int flags = 0, const char* hint = "");
-//       const std::vector<InterfaceObject>& Items() const noexcept;
-//       int Find(std::string_view name) const noexcept;        // index, or -1
+// The list of plug descriptions a unit declares, with each plug's data type taken from the C++
+// type of the member it is bound to.
 
 #include <string>
 #include <string_view>

@@ -1,17 +1,6 @@
 #pragma once
-
-// Public API
-//   class LookupTable                          // size and filled flag of a shared table
-//       int Size() const noexcept; bool Filled() const noexcept; void SetFilled(bool) noexcept;
-//       virtual void SetSize(int entries);     // frees the old data; new contents undefined
-//   template <class Entry> class LookupStorage : public LookupTable
-//       Entry* Data() noexcept; const Entry* Data() const noexcept;
-//       Entry GetValue(int index) const noexcept;
-//   class ULookup : public LookupStorage<float>
-//       void SetValue(int index, float value) noexcept;        // |value| < 1e-20 stores 0
-//       float InterpolatedValue(float x) const noexcept;       // 514-entry tables, x in 0..1
-//   class ULookup_Integer : public LookupStorage<std::uint32_t>
-//       void SetRawValue(int index, std::uint32_t value) noexcept;
+// Tables of curves and waveforms computed once and shared, so that modules need not call pow, exp
+// or sin per sample.
 
 #include <cstdint>
 #include <memory>

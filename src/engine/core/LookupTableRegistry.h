@@ -1,15 +1,6 @@
 #pragma once
-
-// Public API
-//   struct lookup_table_entry { std::unique_ptr<LookupTable> table; int key; std::string name; };
-//   class LookupTableRegistry
-//       LookupTable* GetTable(std::string_view name, int key, bool integer);
-//       ULookup* GetFloatTable(std::string_view name, int key);
-//       ULookup_Integer* GetIntegerTable(std::string_view name, int key);
-//       int Count() const noexcept;
-//   int SampleRateKey(const ug_base& unit) noexcept;   // the integer rate of the unit's engine
-//   ULookup* GetSharedLookup(const ug_base& unit, std::string_view name, int key);
-//   ULookup_Integer* GetSharedIntegerLookup(const ug_base& unit, std::string_view name, int key);
+// The named lookup tables shared by every module of an application, rebuilt when the sample rate
+// they were filled for changes.
 
 #include <memory>
 #include <string>

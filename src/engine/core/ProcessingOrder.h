@@ -1,8 +1,6 @@
 #pragma once
-
-// Public API
-//   class ProcessingOrder
-//       static void Sort(ug_container& container);   // throws QvException on a feedback path
+// Orders the units of an engine so that each runs after everything that feeds it, and refuses
+// feedback paths.
 
 #include <deque>
 #include <vector>

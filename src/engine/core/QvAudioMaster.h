@@ -1,23 +1,6 @@
 #pragma once
-
-// Public API
-//   class QvAudioMaster : public EventProcessor
-//       explicit QvAudioMaster(EngineHost* host = nullptr, float sampleRate = 44100, int blockLength = 96);
-//       static int BlockSizeFor(int hostBlockSize) noexcept;   // B for a host block size
-//       void StartMaster(ug_base* root);                       // GUI thread, before running
-//       void SetRunning(bool running) noexcept; bool Running() const noexcept;
-//       void Run(int sampleFrames) noexcept;                   // audio thread
-//       void PostNotify(ug_base* unit, int code);              // GUI thread
-//       void RequestParameterDelivery() noexcept;              // any thread
-//       void InsertUnit(ug_base* unit) noexcept;
-//       void RemoveUnit(ug_base* unit) noexcept;
-//       void RequestStop() noexcept;
-//       void ReportText(const std::string& text) noexcept;
-//       std::uint32_t Now() const noexcept; BlockStart() const noexcept; SubEnd() const noexcept;
-//       ug_base* RunList() const noexcept; ug_base* Current() const noexcept;
-//       UEventPool& EventPool() noexcept;
-//       const EngineContext& Context() const noexcept;
-//       const VstTimeInfo* GetTimeInfo(int flags) noexcept;     // audio thread; null: none
+// Runs one engine's units block by block on the audio thread, and carries the lock-free channel
+// by which the user-interface thread reaches them.
 
 #include <atomic>
 #include <cstdint>

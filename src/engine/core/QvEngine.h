@@ -1,13 +1,5 @@
 #pragma once
-
-// Public API
-//   class QvEngine
-//       static std::unique_ptr<QvEngine> BuildEngine(CContainer& root, EngineHost* host,
-//                                                    float sampleRate = 44100, int blockLength = 96);
-//       ~QvEngine();                              // the document forgets its units first
-//       void Start();                             // opens every unit and marks the engine running
-//       QvAudioMaster& Master() noexcept;
-//       ug_container& RootUnit() noexcept;
+// Owns the running form of one patch, from a successful build until it is destroyed.
 
 #include <memory>
 

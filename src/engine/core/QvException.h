@@ -1,7 +1,5 @@
 #pragma once
-
-// Public API
-//   struct QvException { int code; ug_base* unitA; ug_base* unitB; };   // code kFeedback = 1
+// The error that stops an engine build on a feedback path, naming the two units that close it.
 
 class ug_base;
 

@@ -1,12 +1,6 @@
 #pragma once
-
-// Public API
-//   constexpr int QuadCount(int count) noexcept;          // count rounded up to whole quads
-//   template <class F, class... In>
-//   void MapSpan(float* out, int count, F f, const In*... in) noexcept;   // out[i] = f(in[i]...)
-//   void FillSpan(float* out, int count, float value) noexcept;
-//   void AccumulateSpan(float* out, int count, const float* in) noexcept;   // out[i] += in[i]
-//   void CountDownToSleep(ug_base& unit, int count) noexcept;
+// Sample loops for stateless mixing routines, written over whole quads so that the compiler
+// turns them into vector code.
 
 #include "engine/core/ug_base.h"
 

@@ -1,9 +1,6 @@
 #pragma once
-
-// Public API
-//   class UParameter : public UPlug
-//       UParameter(ug_base* owner, UPlug* input, const std::string& valueText);
-//       UPlug* const input;                     // the plug it feeds
+// Feeds an input that no module drives with its stored or panel value, through an ordinary
+// connection.
 
 #include <memory>
 #include <string>

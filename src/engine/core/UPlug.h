@@ -1,31 +1,6 @@
 #pragma once
-
-// Public API
-//   enum UPlugFlags { UPF_POLYPHONIC_INPUT = 0x02, UPF_FROM_NOTE_SOURCE = 0x04,
-//                     UPF_MULTI_INPUT = 0x10 };
-//   class UPlug
-//       UPlug(ug_base* owner, const InterfaceObject& description);   // bound to its member
-//       UPlug(ug_base* owner, int direction, int dataType, int flags); // no member
-//       static int FlagsOf(const InterfaceObject& description) noexcept;
-//       virtual ~UPlug();                                  // deletes its connectors
-//       void TransmitState(std::uint32_t time, state_type state) noexcept;
-//       void WakeReceivers() noexcept;
-//       float* GetSamplePtr() const noexcept;
-//       float GetValue() const noexcept;
-//       void SetValueFromString(const std::string& text);  // user-interface thread
-//       void SetValueText(const std::string& text);        // writes the member or block now
-//       void CopyValueFrom(const UPlug& source);           // by this plug's data type
-//       UMidiBuffer* MidiBuffer() const noexcept;          // a bound MIDI output's ring
-//       std::uint32_t ValueBits() const noexcept;          // 16-bit, byte and float values
-//       void StoreValueBits(std::uint32_t bits) noexcept;
-//       template <class Array> Array* BindInputArray();     // a new array of that class
-//       BaseInputArray* InputArray() const noexcept;
-//       UPlug* LastProxy() noexcept;
-//       int Index() const noexcept;                        // position among the owner's plugs
-//       void QueueValueText(const std::string& text);      // any thread
-//       bool TakeUnsentValue() noexcept;                   // audio thread
-//       fields: bufferPtrMember, owner, variable, direction, dataType, linkedPlug, flags, proxy,
-//               connectors, state, oneOffTime
+// The plugs of units in the running engine: what connections are bound to, and the stream state
+// that travels along them.
 
 #include <cstdint>
 #include <memory>

@@ -1,15 +1,6 @@
 #pragma once
-
-// Public API
-//   class USampBlock
-//       static constexpr int kSpareSamples = 8;
-//       static constexpr std::size_t kAlignment = 16;
-//       explicit USampBlock(int length);    // length + 8 floats, zeroed, aligned
-//       virtual ~USampBlock();
-//       float* Buffer() const noexcept;
-//       int Length() const noexcept;        // the block length it was made with (without spares)
-//       int reserved = 0;
-//       static const float* Silence() noexcept;   // zeros, at least kMaxLength + 8 long
+// The aligned, padded audio buffer of one engine block that connected units share instead of
+// copying samples.
 
 #include <cstddef>
 

@@ -1,10 +1,6 @@
 #pragma once
-
-// Public API
-//   class connector
-//       connector(UPlug* from, UPlug* to);    // joins the lists of both plugs
-//       ~connector();                         // leaves both, and the receiver's queue
-//       UPlug* const from; UPlug* const to;
+// One connection between an output and an input, which on deletion removes every trace of itself
+// so that no state change arrives for a connection that is gone.
 
 class UPlug;
 

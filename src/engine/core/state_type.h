@@ -1,8 +1,5 @@
 #pragma once
-
-// Public API
-//   enum state_type : int { ST_STOP = 0, ST_ONE_OFF = 1, ST_RUN = 2 };
-//   const char* GetStatString(state_type state) noexcept;
+// The stream states that travel along connections and let units write static values or sleep.
 
 /// The stream state that travels along a connection. It lets a receiver choose between
 /// computing every sample and writing a static value, and lets a unit whose inputs are all

@@ -1,7 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_adder : public ug_base            // "Float Adder": 0 "Out", 1 "In" (any number)
+// The adder the engine inserts in front of an input with more than one audio source, and through
+// which voices are summed.
 
 #include <vector>
 

@@ -1,35 +1,6 @@
 #pragma once
-
-// Public API
-//   enum UnitFlags { UGF_IO_MOD = 0x1, UGF_POLYPHONIC = 0x4, UGF_SUSPENDED = 0x80, UGF_OPEN = 0x100,
-//                    UGF_NEVER_POLYPHONIC = 0x40, UGF_NOT_SUSPENDABLE = 0x200, UGF_CLONE = 0x800,
-//                    ... };
-//   class ug_base : public EventProcessor
-//       using ProcessFunction = void (ug_base::*)(int offset, int count) noexcept;
-//       virtual ops: HandleUINotify, HandleEvent, Create, Clone, Wake, Suspend, Resume, Process,
-//           SetPlugState, OnPlugStateChange, ListInterface, Open, Close, HasPolyphonicInput,
-//           SetupBuffers, ConnectClone, OnProgramChange, CanSleep
-//       void CreatePlugs();
-//       UPlug* FindPlug(std::string_view name);
-//       UPlug* plug(int index) const noexcept; int PlugCount() const noexcept;
-//       UPlug* AddPlug(std::unique_ptr<UPlug> plug);
-//       static bool Connect(UPlug* from, UPlug* to);
-//       static void Reroute(UPlug* plug);
-//       template <class Unit> void SetProcess(void (Unit::*f)(int, int) noexcept) noexcept;
-//       void SleepIfIdle(int offset, int count) noexcept;
-//       void ResetStaticCountdown() noexcept;
-//       bool IsMaster() const noexcept;
-//       std::string GetName() const;
-//       void Report(const std::string& text) noexcept;
-//       void PostUINotify(int code);
-//       void PostEvent(ug_event* event, bool wake) noexcept;
-//       void PostMidi(midi_input& reader, int channel, std::uint32_t tag) noexcept;
-//       void PostProgramChange(std::uint32_t time, int program) noexcept;
-//       template <class Unit> void PostRunFunction(std::uint32_t time, void (Unit::*f)()) noexcept;
-//       void DropStateChanges(const connector* c) noexcept;
-//       const EngineContext& Context() const noexcept; float SampleRate(); int BlockLength();
-//       int BufferPosition() const noexcept;     // the clock as a position in the buffers
-//       void QueueDocumentRefresh() noexcept;    // audio thread
+// The base of every unit generator: plugs, output blocks, timed events, and the process function
+// that computes a unit's outputs or lets it sleep.
 
 #include <atomic>
 #include <cstdint>

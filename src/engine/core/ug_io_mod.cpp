@@ -1,7 +1,8 @@
 #include "engine/core/ug_io_mod.h"
 
 void ug_io_mod::ListInterface(InterfaceObjectArray& list) {
-    list.AddUnbound(DT_AUDIO, "Spare", DR_CONTAINER_IO, "0", "", 0x04C,
+    list.AddUnbound(DT_AUDIO, "Spare", DR_CONTAINER_IO, "0", "",
+                    IO_FROM_DOCUMENT_PLUG | IO_AUTODUPLICATE | IO_NAMEABLE,
                     "Connection to modules outside (at higher level of structure)");
 }
 

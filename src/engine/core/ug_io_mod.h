@@ -1,7 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_io_mod : public ug_base               // flags UGF_IO_MOD | UGF_NEVER_POLYPHONIC
+// The hidden in/out unit of a container, which stands for its outside connections while the
+// engine is built and owns the value sources of its unconnected inputs.
 
 #include "engine/core/ug_base.h"
 

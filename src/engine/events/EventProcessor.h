@@ -1,12 +1,6 @@
 #pragma once
-
-// Public API
-//   class EventProcessor
-//       explicit EventProcessor(QvAudioMaster* master);     // clock := the master's current time
-//       virtual ~EventProcessor();                          // deletes the queued events
-//       virtual void HandleUINotify(int code, int value) noexcept;   // nothing
-//       virtual void HandleEvent(ug_event* event) noexcept;          // nothing
-//       UEventQueue queue; std::uint32_t flags; std::uint32_t clock; QvAudioMaster* master;
+// The common base of everything that receives timed events (units and the audio master): its
+// event queue and the sample time it has processed up to.
 
 #include <cstdint>
 

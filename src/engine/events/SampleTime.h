@@ -1,7 +1,5 @@
 #pragma once
-
-// Public API
-//   bool TimeBefore(std::uint32_t a, std::uint32_t b) noexcept;
+// Compares sample times so that the order stays right when the 32-bit sample counter wraps.
 
 #include <cstdint>
 

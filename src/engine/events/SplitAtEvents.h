@@ -1,10 +1,6 @@
 #pragma once
-
-// Public API
-//   template <class ProcessStretch, class HandleEvent>
-//   void SplitAtEvents(UEventQueue& queue, UEventPool& pool, std::uint32_t& clock, int offset,
-//                      int count, ProcessStretch&& process, HandleEvent&& handle) noexcept;
-//       process(int offset, int count); handle(ug_event& event)
+// Splits a stretch of samples at the events due within it, which is what makes events
+// sample-accurate.
 
 #include <cstdint>
 

@@ -1,15 +1,6 @@
 #pragma once
-
-// Public API
-//   class UEventPool
-//       static constexpr int kDefaultReserve = 512;
-//       explicit UEventPool(int reserve = kDefaultReserve);            // fills the reserve
-//       ~UEventPool();                                                 // frees the free records
-//       ug_event* Acquire(std::uint32_t time, int type, std::int32_t parm1 = 0,
-//                         std::uint32_t parm2 = 0, void* extra = nullptr) noexcept;
-//       void Release(ug_event* event) noexcept;
-//       void RefillOffAudioThread();                                   // never on the audio thread
-//       std::uint64_t FallbackAllocations() const noexcept;            // any thread
+// The event records of one engine, recycled so that the audio thread does not touch the heap in
+// the steady state.
 
 #include <atomic>
 #include <cstdint>

@@ -1,17 +1,5 @@
 #pragma once
-
-// Public API
-//   class UEventQueue
-//       ~UEventQueue();                                   // deletes the records still queued
-//       bool Empty() const noexcept;
-//       ug_event* Front() const noexcept;
-//       void Insert(ug_event* event) noexcept;            // after every event not later
-//       ug_event* PopFront() noexcept;                    // the caller owns the record
-//       void DeleteAll(UEventPool& pool) noexcept;
-//       void DropStateChanges(const void* connector, UEventPool& pool) noexcept;
-//       void PruneStaleStateChanges(const void* connector, std::uint32_t blockStart,
-//                                   UEventPool& pool) noexcept;
-//       void MoveEarlierEventsTo(std::uint32_t time) noexcept;
+// A unit's pending events in time order, so that processing can stop at the next one due.
 
 #include <cstdint>
 

@@ -1,11 +1,6 @@
 #pragma once
-
-// Public API
-//   class UMemberCall
-//       UMemberCall() noexcept;                                   // calls nothing
-//       template <class T> UMemberCall(T* object, void (T::*function)()) noexcept;
-//       void operator()() const noexcept;
-//       void* Object() const noexcept;                            // as bound, a T*
+// A member function call bound to its object without a heap allocation, so that deferred calls
+// can travel in event records on the audio thread.
 
 #include <cstring>
 

@@ -1,14 +1,6 @@
 #pragma once
-
-// Public API
-//   inline constexpr int UET_STAT_CHANGE .. UET_PROG_CHANGE (0-6), UET_VOICE_NOTE_ON ..
-//       UET_AUTOMATION_CONTROLLER (7-15, private to the voice and MIDI machinery)
-//   const char* GetEventTypeName(int type) noexcept;
-//   class ug_event
-//       std::uint32_t time; std::int32_t type; std::int32_t parm1; std::uint32_t parm2;
-//       void* extra;
-//       void SetCall(const UMemberCall& call) noexcept;         // UET_RUN_FUNCTION, UET_IO_FUNC
-//       const UMemberCall& Call() const noexcept;
+// The timed events that units and the audio master post to each other, and the numbers of their
+// types.
 
 #include <cstdint>
 

@@ -1,10 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_vst_in : public ug_base        // "VST Input": 0 "MIDI Out", then one "Audio" per channel
-//       void SetHostBuffers(float* const* inputs) noexcept;   // at the start of each host block
-//       void WriteHostMidi(int offset, std::uint32_t message) noexcept;
-//       void HostMidiWritten() noexcept;                      // wakes the MIDI receivers
+// The unit through which the host's audio and MIDI enter the patch.
 
 #include <cstdint>
 #include <vector>

@@ -1,9 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_vst_out : public ug_base       // "VST Output": 0 "MIDI In", then one "Audio" per channel
-//       void SetHostBuffers(float* const* outputs) noexcept;  // at the start of each host block
-//       midi_input& MidiIn() noexcept;                        // what the patch sends to the host
+// The unit through which the patch's audio and MIDI leave for the host.
 
 #include <vector>
 

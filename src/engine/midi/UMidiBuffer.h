@@ -1,18 +1,6 @@
 #pragma once
-
-// Public API
-//   struct UMidiMessage                                  // 12 bytes
-//       std::uint32_t time; std::int32_t zero; std::uint32_t message;
-//       static constexpr std::uint32_t Pack(int status, int data1, int data2) noexcept;
-//       int Status() const noexcept; int Data1() const noexcept; int Data2() const noexcept;
-//   class UMidiBuffer
-//       static constexpr int kCapacity = 400;
-//       bool Write(std::uint32_t time, std::uint32_t message) noexcept;   // false: dropped
-//       int ReadIndex() const noexcept;
-//       int WriteIndex() const noexcept;
-//       int Capacity() const noexcept;
-//       std::uint64_t DroppedCount() const noexcept;     // any thread
-//   (midi_input is the reader and may set the read index and read the records)
+// The timed MIDI message of the engine and the ring through which a MIDI output hands messages to
+// its connected inputs without allocating.
 
 #include <atomic>
 #include <cstdint>

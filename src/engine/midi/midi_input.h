@@ -1,12 +1,6 @@
 #pragma once
-
-// Public API
-//   class midi_input
-//       midi_input() noexcept;                         // reads the process-wide empty buffer
-//       void Attach(UMidiBuffer* buffer) noexcept;     // null: the empty buffer again
-//       bool Empty() const noexcept;
-//       UMidiMessage Read() noexcept;                  // empty reader: a zero record, no move
-//       const UMidiMessage* Peek() const noexcept;     // the next unread message, or null
+// The reading end of a MIDI connection; an unconnected input reads a buffer that is always empty,
+// so modules need not check for a connection.
 
 #include "engine/midi/UMidiBuffer.h"
 

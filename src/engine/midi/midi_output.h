@@ -1,9 +1,5 @@
 #pragma once
-
-// Public API
-//   class midi_output
-//       bool Write(std::uint32_t time, std::uint32_t message) noexcept;   // false: dropped
-//       UMidiBuffer& Buffer() noexcept;
+// The member a MIDI output plug is bound to, owning the ring its connected inputs read.
 
 #include <cstdint>
 

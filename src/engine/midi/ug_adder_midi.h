@@ -1,7 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_adder_midi : public ug_base       // "MIDI Adder2": 0 "Out", 1 "In" (any number)
+// The adder the engine inserts in front of a MIDI input with more than one source, merging the
+// streams in time order.
 
 #include "engine/core/BaseInputArray.h"
 #include "engine/midi/midi_output.h"

@@ -1,24 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_notesource : public ug_base            // "Notesource": 0 "MIDI In", 1 "Channel"
-//       struct ChannelState { float bend = 0; float bendRange = 2; };
-//       virtual bool IsPolyphonic() const noexcept;                        // true
-//       virtual void Generate(int offset, int count) noexcept;             // nothing
-//       virtual void OnChannelChange() noexcept;
-//       virtual void OnBankSelect(int channel, int value) noexcept;
-//       virtual void VoiceNoteOff(int channel, int note, int velocity) noexcept;
-//       virtual void VoiceRetriggerOff(int channel, int note, int velocity) noexcept;
-//       virtual void VoiceNoteOn(int channel, int note, int velocity) noexcept;
-//       virtual void HandleMidi(std::uint32_t time, std::uint32_t message) noexcept;
-//       virtual void OnAftertouch(float value) noexcept;
-//       virtual void OnPitchBend(float value) noexcept;                    // -1 .. 1
-//       virtual std::vector<std::vector<UPlug*>> NumberDrumVoices();       // empty
-//       void CallGenerate(int offset, int count) noexcept;
-//       void AddFollower(ug_base* unit);
-//       template <class F> void ForMasterAndClones(F&& f);
-//       fields: channel, midiIn, channelState, voiceChannel, voiceNote, monoMode, retrigger,
-//               dataEntry, parameterNumber, sustain, followers, lastChannel
+// The base of modules that turn MIDI notes into voices: the master reads the MIDI and keeps the
+// channel state, and the note source of each voice drives that voice's outputs.
 
 #include <cstdint>
 #include <memory>

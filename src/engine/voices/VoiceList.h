@@ -1,17 +1,6 @@
 #pragma once
-
-// Public API
-//   class Voice
-//       explicit Voice(int index);
-//       static constexpr std::uint32_t kHeld;          // noteOffTime while the note is held
-//       std::vector<std::unique_ptr<ug_base>> units;  // owned, in processing order
-//       ug_notesource* noteSource; std::uint32_t noteOffTime, noteOnTime; short channel, note;
-//       bool retriggered, suspended, open, sustained; int index;
-//   class VoiceList
-//       VoiceList();                                  // creates voice 0
-//       std::vector<std::unique_ptr<Voice>> voices;
-//       short polyphony = 8;
-//       Voice* LastVoice() const noexcept;
+// The voices of a container, each with the units that play one note and the note it plays, so
+// that a patch can sound several notes at once.
 
 #include <cstdint>
 #include <memory>

@@ -64,7 +64,8 @@ ug_container::~ug_container() {
 }
 
 void ug_container::ListInterface(InterfaceObjectArray& list) {
-    list.AddUnbound(DT_AUDIO, "Spare", DR_CONTAINER_IO, "0", "", 0x04C,
+    list.AddUnbound(DT_AUDIO, "Spare", DR_CONTAINER_IO, "0", "",
+                    IO_FROM_DOCUMENT_PLUG | IO_AUTODUPLICATE | IO_NAMEABLE,
                     "Connection to a module inside");
     list.Add(polyphony, "Polyphony", DR_PARAMETER, "6", "range 1,200", 0,
              "Limits the number of notes you can play at once. (Changes take effect next time "

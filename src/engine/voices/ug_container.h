@@ -1,22 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_container : public VoiceList, public ug_base        // "Container"
-//       void AddUnit(Voice* voice, ug_base* unit);   // takes ownership, sets the unit's container
-//       ug_base* IoMod();                            // the container's ug_io_mod, made on demand
-//       void DecideVoices();                         // construction: polyphonic units, combiners
-//       void BuildVoices();                          // construction: clones voice 0
-//       int NoteOn(std::uint32_t time, int channel, int note, int velocity, int voiceHint) noexcept;
-//       void NoteOff(std::uint32_t time, int channel, int note, int velocity) noexcept;
-//       void SustainHold(std::uint32_t time, int channel, int note) noexcept;
-//       void SustainRelease(std::uint32_t time, int channel) noexcept;
-//       void SuspendVoice(Voice* voice) noexcept;
-//       void ClearVoiceNote(const ug_base* noteSource) noexcept;
-//       void ProgramChangeToVoices(const ug_base* patchOwner, int program) noexcept;
-//       void RegisterControl(FiledControl& filing, int controller, int nrpn) noexcept;
-//       void UnregisterControl(FiledControl& filing) noexcept;
-//       void AutomateControls(std::uint32_t time, int controller, int nrpnA, int nrpnB, float value) noexcept;
-//       bool midiAutomation;
+// The unit of a container: owns its units in voices, hands notes to voices (stealing when all are
+// busy) and files panel controls under their MIDI controllers.
 
 #include <array>
 #include <cstdint>

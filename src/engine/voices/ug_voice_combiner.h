@@ -1,7 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_voice_combiner : public ug_adder       // "Voice Combiner": an adder never cloned
+// The adder placed where a voice's signal leaves the voice: it sums every voice and is never
+// cloned, so the units it feeds stay single.
 
 #include "engine/core/ug_adder.h"
 

@@ -1,8 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_voice_monitor : public ug_adder        // "VoiceMonitor": 0 "Out", 1 "In"
-//       Voice* voice;
+// Suspends a voice once its note has ended and its outputs have gone static, so that a silent
+// voice costs nothing until its next note.
 
 #include <cstdint>
 

@@ -1,13 +1,6 @@
 #pragma once
-
-// Public API
-//   class smart_output
-//       enum Mode : int { MODE_STEP = 0, MODE_LINEAR = 1, MODE_SMOOTHSTEP = 2 };
-//       void Bind(UPlug* output, int mode, int length) noexcept;   // at the owner's Open
-//       void SetValue(std::uint32_t time, float newValue, int length) noexcept;
-//       bool Fill(int offset, int count) noexcept;                  // true: idle
-//       void Resume() noexcept;             // a pending fill covers one whole block again
-//       float Value() const noexcept; int Length() const noexcept;
+// Drives an audio output whose value changes only now and then, by step or short ramp, so that
+// it neither clicks nor keeps its module awake.
 
 #include <cstdint>
 

@@ -8,12 +8,12 @@
 
 void ug_combobox::ListInterface(InterfaceObjectArray& list) {
     ug_control::ListInterface(list);
-    list.Add(choice_, "Choice", DR_OUT, "", "", 0x0, "Connect this to any input needing a list of values");
+    list.Add(choice_, "Choice", DR_OUT, "", "", 0, "Connect this to any input needing a list of values");
     list.Add(appearance_, "Appearance", DR_PARAMETER, "0",
              "Combo Box=0, LED Stack, Labeled LED Stack, Selector, Button Stack, Rotary Switch, "
              "Rotary (No Text), Up/Down Select",
-             0x0, "Sets the appearance of the control");
-    list.Add(showTitle_, "Show Title On Panel", DR_PARAMETER, "1", "", 0x0,
+             0, "Sets the appearance of the control");
+    list.Add(showTitle_, "Show Title On Panel", DR_PARAMETER, "1", "", 0,
              "Leaves control's title blank on Control Panel");
 }
 

@@ -1,8 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_combobox : public ug_control   // "List Entry": 6 "Choice", 7 "Appearance",
-//                                           //   8 "Show Title On Panel"
+// The "List Entry" module: a choice the user picks on the panel from the list of what it feeds.
 
 #include "modules/controls/ug_control.h"
 

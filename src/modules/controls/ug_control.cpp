@@ -38,15 +38,17 @@ ug_container* AutomationContainer(const ug_base& control) {
 } // namespace
 
 void ug_control::ListInterface(InterfaceObjectArray& list) {
-    list.Add(channel, "Channel", DR_IN, "0", "All=-1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", 0x103,
-             "MIDI Channel");
-    list.Add(midiIn, "MIDI In", DR_IN, "0", "", 0x100, "Use this to automate the control from a MIDI sequence");
-    list.Add(midiOut, "MIDI Out", DR_OUT, "", "", 0x100, "Sends MIDI controller messages when control is changed");
-    list.Add(controller, "MIDI Controller ID", DR_PARAMETER, "-1", kControllerNames, 0x1,
+    list.Add(channel, "Channel", DR_IN, "0", "All=-1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16",
+             IO_HIDE_UNCONNECTED | IO_MIDI_SETUP | IO_POLYPHONIC_INPUT, "MIDI Channel");
+    list.Add(midiIn, "MIDI In", DR_IN, "0", "", IO_HIDE_UNCONNECTED,
+             "Use this to automate the control from a MIDI sequence");
+    list.Add(midiOut, "MIDI Out", DR_OUT, "", "", IO_HIDE_UNCONNECTED,
+             "Sends MIDI controller messages when control is changed");
+    list.Add(controller, "MIDI Controller ID", DR_PARAMETER, "-1", kControllerNames, IO_POLYPHONIC_INPUT,
              "Sets which MIDI controller this sends/responds to");
-    list.Add(ignoreProgramChange, "Ignore Program Change", DR_PARAMETER, "0", "", 0x0,
+    list.Add(ignoreProgramChange, "Ignore Program Change", DR_PARAMETER, "0", "", 0,
              "Prevents this control responding to patch changes from 'Patch Select' module");
-    list.Add(nrpn, "MIDI NRPN", DR_PARAMETER, "0", "range 0,16255", 0x0,
+    list.Add(nrpn, "MIDI NRPN", DR_PARAMETER, "0", "range 0,16255", 0,
              "Used with Controller 99 and 101 to provide user definable controllers");
 }
 

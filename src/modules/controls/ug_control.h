@@ -1,20 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_control : public ug_base       // plugs 0-5: "Channel", "MIDI In", "MIDI Out",
-//                                           //   "MIDI Controller ID", "Ignore Program Change",
-//                                           //   "MIDI NRPN"; a module's own plugs follow from 6
-//       static const char* const kControllerNames;
-//       virtual bool SetFromPanel(float position) noexcept;         // audio thread
-//       virtual float NormalisedPosition() const noexcept;
-//       virtual std::string ReadoutText() const;
-//       virtual void SetFromStoredValue(bool smooth) noexcept;      // audio thread
-//       void QueuePanelPosition(float position) noexcept;          // audio thread
-//       float MovedPosition() const noexcept;                      // any thread
-//       void OfferStoredValue(double number, const std::string& text); // any thread
-//       double OfferedNumber() const noexcept;
-//       bool TakeOfferedText(std::string& held) noexcept;
-//       short controller, nrpn; bool ignoreProgramChange;
+// The engine side of every module shown or set on the control panel: the value from the panel,
+// the patch or MIDI automation, and the six plugs that pick its MIDI controller.
 
 #include <atomic>
 #include <memory>

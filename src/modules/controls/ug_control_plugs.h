@@ -1,7 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_control_plugs : public ug_base  // "Control Plugs": any number of "Output" plugs
+// The "Control Plugs" module: fixed voltages the user adds one output at a time.
 
 #include "engine/core/ug_base.h"
 

@@ -1,7 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_obsolete : public ug_base       // "Switch", "Switch2", "Button"
+// Module types ("Switch", "Switch2", "Button") kept only so that old patches still load; they do
+// nothing and say so.
 
 #include "engine/core/ug_base.h"
 

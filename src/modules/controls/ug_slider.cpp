@@ -5,15 +5,15 @@
 
 void ug_slider::ListInterface(InterfaceObjectArray& list) {
     ug_control::ListInterface(list);
-    list.Add(signalOut_, "Signal Out", DR_OUT, "", "", 0x0);
-    list.Add(lo_, "Lo Value", DR_PARAMETER, "0", "", 0x0, "Minimum output value");
-    list.Add(hi_, "Hi Value", DR_PARAMETER, "10", "", 0x0, "Maximum output value");
+    list.Add(signalOut_, "Signal Out", DR_OUT, "", "", 0);
+    list.Add(lo_, "Lo Value", DR_PARAMETER, "0", "", 0, "Minimum output value");
+    list.Add(hi_, "Hi Value", DR_PARAMETER, "10", "", 0, "Maximum output value");
     list.Add(appearance_, "Appearance", DR_PARAMETER, "1",
              "None=-1,Plain Slider, Vert Slider, Horiz Slider, Knob, Button, Button (toggle),Plain "
              "Button, Small Knob, Small Button, Small Button (Toggle)",
-             0x0, "Sets the appearance of the control");
-    list.Add(showReadout_, "Show Readout", DR_PARAMETER, "1", "", 0x0, "Adds text readout of value");
-    list.Add(showTitle_, "Show Title On Panel", DR_PARAMETER, "1", "", 0x0,
+             0, "Sets the appearance of the control");
+    list.Add(showReadout_, "Show Readout", DR_PARAMETER, "1", "", 0, "Adds text readout of value");
+    list.Add(showTitle_, "Show Title On Panel", DR_PARAMETER, "1", "", 0,
              "Leaves control's title blank on Control Panel");
 }
 

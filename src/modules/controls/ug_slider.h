@@ -1,9 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_slider : public ug_control     // "Slider": 6 "Signal Out", 7 "Lo Value",
-//                                           //   8 "Hi Value", 9 "Appearance", 10 "Show Readout",
-//                                           //   11 "Show Title On Panel"
+// The "Slider" module: a value set on the panel between a low and a high voltage, ramped so that
+// a jump does not click.
 
 #include "modules/common/smart_output.h"
 #include "modules/controls/ug_control.h"

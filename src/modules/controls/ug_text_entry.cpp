@@ -2,8 +2,8 @@
 
 void ug_text_entry::ListInterface(InterfaceObjectArray& list) {
     ug_control::ListInterface(list);
-    list.Add(text_, "Text Out", DR_OUT, "0", "", 0x0);
-    list.Add(showTitle_, "Show Title On Panel", DR_PARAMETER, "1", "", 0x0,
+    list.Add(text_, "Text Out", DR_OUT, "0", "", 0);
+    list.Add(showTitle_, "Show Title On Panel", DR_PARAMETER, "1", "", 0,
              "Leaves control's title blank on Control Panel");
 }
 

@@ -1,7 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_text_entry : public ug_control  // "Text Entry": 6 "Text Out", 7 "Show Title On Panel"
+// The "Text Entry" module: a text typed on the panel, sent to what it feeds whenever it changes.
 
 #include <string>
 

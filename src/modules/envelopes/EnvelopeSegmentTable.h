@@ -1,17 +1,6 @@
 #pragma once
-
-// Public API
-//   struct EnvelopeSegment { float level; float rate; std::int32_t kind; }
-//   class EnvelopeSegmentTable
-//       enum Kind { kOrdinary = 0, kSustainPoint = 1, kLastPoint = 2 };
-//       static constexpr int kMaxPoints = 255;
-//       static constexpr const char* kDefaultText = "(0.1,1.0)S(0.4,0.8)(1.0,0.0)";
-//       EnvelopeSegmentTable();                       // the default envelope
-//       void SetFromText(std::string_view text) noexcept;
-//       int Count() const noexcept;                   // records, the closing one included
-//       const EnvelopeSegment& operator[](int index) const noexcept;   // clamped to the table
-//       int End() const noexcept;                     // the first last-point record
-//       int Sustain() const noexcept;                 // the last sustain point before it, or End()
+// The segments of a multistage envelope read from its stored text into a fixed-size table, so
+// that the audio thread can refill it without allocating.
 
 #include <array>
 #include <cstdint>

@@ -15,18 +15,20 @@ const char* const kLevelDefaults[] = {"10", "6", "8", "2", "0", "0", "0", "0"};
 } // namespace
 
 void ug_8_stage::ListInterface(InterfaceObjectArray& list) {
-    list.Add(gateIn_, "Gate", DR_IN, "1", "", 0x1, "Triggers the Attack phase when greater then 0 V ");
+    list.Add(gateIn_, "Gate", DR_IN, "1", "", IO_POLYPHONIC_INPUT,
+             "Triggers the Attack phase when greater then 0 V ");
     for (int k = 0; k < kMaxSegments; ++k) {
-        list.AddUnbound(DT_AUDIO, kRateNames[k], DR_IN, kRateDefaults[k], "", 0x1,
+        list.AddUnbound(DT_AUDIO, kRateNames[k], DR_IN, kRateDefaults[k], "", IO_POLYPHONIC_INPUT,
                         "Segment rate ( 0 - fastest, 10 - slowest )");
-        list.AddUnbound(DT_AUDIO, kLevelNames[k], DR_IN, kLevelDefaults[k], "", 0x1, "End level    (0 - 10V)");
+        list.AddUnbound(DT_AUDIO, kLevelNames[k], DR_IN, kLevelDefaults[k], "", IO_POLYPHONIC_INPUT,
+                        "End level    (0 - 10V)");
     }
-    list.Add(overallIn_, "Overall Level", DR_IN, "10", "", 0x1,
+    list.Add(overallIn_, "Overall Level", DR_IN, "10", "", IO_POLYPHONIC_INPUT,
              "Controls the overall output level.  Handy for adding Velocity sensitivity");
-    list.Add(signalOut_, "Signal Out", DR_OUT, "0", "", 0x0);
-    list.Add(susSeg_, "Sus Seg", DR_IN, "2", "None=10,0=0,1,2,3,4,5,6,7", 0x0,
+    list.Add(signalOut_, "Signal Out", DR_OUT, "0", "", 0);
+    list.Add(susSeg_, "Sus Seg", DR_IN, "2", "None=10,0=0,1,2,3,4,5,6,7", 0,
              "Which segment to 'hold' at until key is released");
-    list.Add(endSeg_, "End Seg", DR_IN, "4", "range 0,7", 0x0,
+    list.Add(endSeg_, "End Seg", DR_IN, "4", "range 0,7", 0,
              "Which segment to stop at, subsequent segments are ignored.");
 }
 

@@ -1,9 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_8_stage : public ug_envelope   // "8 Stage Env": 0 "Gate", 1-16 "Rate k" and
-//                                           //   "Level k" (k = 0..7), 17 "Overall Level",
-//                                           //   18 "Signal Out", 19 "Sus Seg", 20 "End Seg"
+// The "8 Stage Env" module: up to eight segments with their own rate and level inputs.
 
 #include "modules/envelopes/ug_envelope.h"
 

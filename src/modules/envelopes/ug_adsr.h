@@ -1,8 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_adsr : public ug_envelope   // "ADSR": 0 "Gate", 1 "Attack", 2 "Decay", 3 "Sustain",
-//                                        //   4 "Release", 5 "Overall Level", 6 "Signal Out"
+// The "ADSR" module: attack, decay, sustain and release driven by a gate.
 
 #include "modules/envelopes/ug_envelope.h"
 

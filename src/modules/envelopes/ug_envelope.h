@@ -1,8 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_envelope : public ug_envelope_base   // segments driven by rate and level plugs
-//       static constexpr int kMaxSegments = 8;
+// The base of envelopes whose segments take their rates and levels from input plugs.
 
 #include <array>
 

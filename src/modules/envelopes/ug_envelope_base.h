@@ -1,16 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_envelope_base : public ug_control   // the segment state machine of every envelope
-//       void Open() override;                      // finds "Gate", "Overall Level", "Signal Out"
-//       void Resume() noexcept override;           // idle at the end, level 0
-//       void HandleEvent(ug_event* event) noexcept override;  // 9: forced release
-//       void OnPlugStateChange(std::uint32_t, connector*, state_type) noexcept override;
-//       bool SetFromPanel(float) noexcept override;            // no panel value: false
-//       float NormalisedPosition() const noexcept override;    // 0
-//       std::string ReadoutText() const override;              // empty
-//       void SetFromStoredValue(bool) noexcept override;       // nothing
-//       static float RateLaw(float rate, float sampleRate) noexcept; // level change per sample
+// The segment state machine shared by every envelope: gate edges, ramps, holding at the sustain
+// segment, forced release and sleeping.
 
 #include <cstdint>
 #include <string>

@@ -7,11 +7,12 @@ ug_base* ug_envelope_ms::Clone(CUGLookupList& lookup) {
 }
 
 void ug_envelope_ms::ListInterface(InterfaceObjectArray& list) {
-    list.Add(gateIn_, "Gate", DR_IN, "1", "", 0x1, "Triggers the Attack phase when greater then 0 V ");
-    list.Add(overallIn_, "Overall Level", DR_IN, "10", "", 0x1,
+    list.Add(gateIn_, "Gate", DR_IN, "1", "", IO_POLYPHONIC_INPUT,
+             "Triggers the Attack phase when greater then 0 V ");
+    list.Add(overallIn_, "Overall Level", DR_IN, "10", "", IO_POLYPHONIC_INPUT,
              "Controls the overall output level.  Handy for adding Velocity sensitivity");
-    list.Add(signalOut_, "Signal Out", DR_OUT, "0", "", 0x0);
-    list.Add(ignoreProgramChange, "Ignore Program Change", DR_PARAMETER, "0", "", 0x0,
+    list.Add(signalOut_, "Signal Out", DR_OUT, "0", "", 0);
+    list.Add(ignoreProgramChange, "Ignore Program Change", DR_PARAMETER, "0", "", 0,
              "Prevents this control responding to patch changes from 'Patch Select' module");
 }
 

@@ -1,13 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_envelope_ms : public ug_envelope_base   // "Multistage Env": 0 "Gate",
-//                                                    //   1 "Overall Level", 2 "Signal Out",
-//                                                    //   3 "Ignore Program Change"
-//       ug_base* Clone(CUGLookupList& lookup) override;   // the clone shares the segments
-//       void HandleUINotify(int code, int value) noexcept override; // 7: segments edited
-//       void SetFromStoredValue(bool smooth) noexcept override;     // the envelope's text
-//       EnvelopeSegmentTable& Segments() noexcept;
+// The "Multistage Env" module: an envelope of any number of segments drawn on the panel.
 
 #include <memory>
 #include <string>

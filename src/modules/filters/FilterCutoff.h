@@ -1,19 +1,6 @@
 #pragma once
-
-// Public API
-//   class FilterCutoff
-//       enum Scale : short { kOctave = 0, kKiloHertz = 1 };
-//       static constexpr int kEntries = 514;
-//       static constexpr float kTwoPi = 6.2831855f;
-//       static constexpr double kLowestRatio = 1e-6;          // lowest cutoff / sample rate
-//       using EntryValue = double (*)(int entry, double rate);
-//       static bool ReadsTable(float pitch, short scale) noexcept;
-//       static double Hertz(float pitch, short scale) noexcept;
-//       static double EntryHertz(int entry) noexcept;
-//       static const ULookup& Obtain(const ug_base& unit, const char* name, bool perRate,
-//                                    EntryValue value);
-//       static const ULookup& AngularTable(const ug_base& unit);  // "ug_filter_sv Cutoff"
-//       static float Angular(const ULookup& table, float pitch, short scale, float rate) noexcept;
+// Turns the filters' pitch voltages into cutoffs, reading shared tables in the common case so that
+// a running cutoff costs no call to pow or exp per sample.
 
 #include "engine/core/LookupTable.h"
 

@@ -1,9 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_filter_1pole : public ug_filter_base      // "1 Pole LP"
-//       plugs: 0 "Signal", 1 "Pitch", 2 "Output", 3 "Freq Scale"
-//   class ug_filter_1pole_hp : public ug_filter_1pole  // "1 Pole HP": the same, high-pass out
+// The "1 Pole LP" and "1 Pole HP" modules: one-pole filters for smoothing controls and removing
+// DC or rumble.
 
 #include "modules/filters/ug_filter_base.h"
 #include "engine/core/LookupTable.h"

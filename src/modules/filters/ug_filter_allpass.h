@@ -1,8 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_filter_allpass : public ug_filter_base   // "All Pass"
-//       plugs: 0 "Signal", 1 "Pitch", 2 "Resonance", 3 "Output", 4 "Freq Scale"
+// The "All Pass" module: a second-order all-pass filter, the building block of phasers.
 
 #include "modules/filters/ug_filter_base.h"
 #include "engine/core/LookupTable.h"

@@ -1,24 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_filter_base : public ug_base       // the base of every filter unit
-//       void Open() override;
-//       void OnPlugStateChange(std::uint32_t time, connector* c, state_type newState) noexcept override;
-//       bool Settled() const noexcept;
-//   protected, for the filters:
-//       static constexpr int kSignal = 0, kPitch = 1, kMaxOutputs = 4;
-//       static constexpr float kSettleDistance = 1.5e-6f;
-//       template <class Real> static Real Flushed(Real x) noexcept;   // denormals become 0
-//       virtual void UpdateCoefficients() noexcept = 0;
-//       virtual void SelectRoutine() noexcept = 0;
-//       virtual void ClearNonFinite() noexcept = 0;
-//       virtual bool Settle(float input) noexcept = 0;            // fills held_
-//       void ListSignalAndPitch(InterfaceObjectArray& list, const char* pitchHint);
-//       void ListFreqScale(InterfaceObjectArray& list, int flags);
-//       void ListFourPolePlugs(InterfaceObjectArray& list, float*& out, short& mode, float*& boost,
-//                              bool equaliser);
-//       bool Runs(int plugIndex) const noexcept;
-//       fields: signal_, pitch_, resonance_, freqScale_, rate_, held_[kMaxOutputs]
+// What every filter unit does around its own arithmetic: recomputing coefficients on input
+// changes, clearing blown-up state, and settling so that a filter with a static input sleeps.
 
 #include <cstdint>
 

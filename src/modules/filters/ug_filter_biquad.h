@@ -1,9 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_filter_biquad : public ug_filter_base   // "Moog Filter", "Filter2 obsolete", "Filter obs"
-//       plugs: 0 "Signal", 1 "Pitch", 2 "Resonance", 3 "Output", 4 "Mode", 5 "Boost/Cut",
-//              6 "Freq Scale"
+// The "Moog Filter" module (also loaded for two older filter types): a four-pole resonant low-pass
+// with a soft clip that bounds self-oscillation.
 
 #include "modules/filters/ug_filter_base.h"
 #include "engine/core/LookupTable.h"

@@ -1,9 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_filter_eq_parametric : public ug_filter_base   // "Parametric EQ"
-//       plugs: 0 "Signal", 1 "Pitch", 2 "Resonance", 3 "Output", 4 "Mode", 5 "Boost/Cut",
-//              6 "Freq Scale"
+// The "Parametric EQ" module: a peaking equaliser that raises or lowers a band around the cutoff.
 
 #include "modules/filters/ug_filter_base.h"
 #include "engine/core/LookupTable.h"

@@ -1,9 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_filter_sv : public ug_filter_base     // "SV Filter"
-//       plugs: 0 "Signal", 1 "Pitch", 2 "Resonance", 3 "Low Pass", 4 "Hi Pass", 5 "Band Pass",
-//              6 "Band Reject", 7 "Freq Scale"
+// The "SV Filter" module: a state-variable filter with low-pass, high-pass, band-pass and
+// band-reject outputs at once.
 
 #include "modules/filters/ug_filter_base.h"
 #include "engine/core/LookupTable.h"

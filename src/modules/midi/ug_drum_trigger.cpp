@@ -43,11 +43,11 @@ const char* const kUserNoteHint =
 
 void ug_drum_trigger::ListInterface(InterfaceObjectArray& list) {
     ug_notesource::ListInterface(list);
-    list.AddUnbound(DT_AUDIO, "Open HH Decay", DR_IN, "5", "", 1,
+    list.AddUnbound(DT_AUDIO, "Open HH Decay", DR_IN, "5", "", IO_POLYPHONIC_INPUT,
                     "Three different MIDI notes can trigger a hi-hat, but each one will vary the "
                     "'Hi Hat Decay' output, which you can connect to an envelope generator");
-    list.AddUnbound(DT_AUDIO, "Pedal HH Decay", DR_IN, "3.5", "", 1);
-    list.AddUnbound(DT_AUDIO, "Close HH Decay", DR_IN, "2.5", "", 1);
+    list.AddUnbound(DT_AUDIO, "Pedal HH Decay", DR_IN, "3.5", "", IO_POLYPHONIC_INPUT);
+    list.AddUnbound(DT_AUDIO, "Close HH Decay", DR_IN, "2.5", "", IO_POLYPHONIC_INPUT);
     const auto drumOutputs = [&list](int first, int end) {
         for (int slot = first; slot < end; ++slot) {
             list.AddUnbound(DT_AUDIO, kLayout[slot].triggerName, DR_OUT, "0");

@@ -1,13 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_drum_trigger : public ug_notesource   // "Drum Trigger": after "MIDI In", "Channel":
-//       2-4 the hi-hat decays, 5-31 and 36-39 the drums' "... Trig" / "Vel" outputs (and
-//       "Hi Hat Decay" at 11), 32-35 "User1 Note #" .. "User4 Note #"
-//       static constexpr int kSlotCount = 15, kNoteIndexCount = 58;
-//       int NoteIndex(int note) const noexcept;          // -1: no drum plays the note
-//       (overrides) Create, ListInterface, Open, Resume, HandleEvent, IsPolyphonic (false),
-//       NumberDrumVoices, HandleMidi, VoiceNoteOn, VoiceNoteOff, Generate
+// The "Drum Trigger" module: turns a General MIDI drum part into a trigger and velocity per drum,
+// each drum playing in a voice of its own.
 
 #include <array>
 #include <cstdint>

@@ -79,12 +79,12 @@ void ug_midi_to_cv::ListInterface(InterfaceObjectArray& list) {
     list.AddUnbound(DT_AUDIO, "Velocity", DR_OUT, "0", "", 0,
                     "Provides MIDI velocity level (How fast you hit the key)");
     list.AddUnbound(DT_AUDIO, "Aftertouch", DR_OUT, "0", "", 0, "Provides MIDI Aftertouch level");
-    list.Add(monoMode, "Mono Mode", DR_IN, "0", "On=1,Off=0", 2,
+    list.Add(monoMode, "Mono Mode", DR_IN, "0", "On=1,Off=0", IO_MIDI_SETUP,
              "Limit sound to one voice. Enables the Retrigger option");
-    list.Add(retrigger, "Retrigger", DR_IN, "1", "On=1,Off=0", 2,
+    list.Add(retrigger, "Retrigger", DR_IN, "1", "On=1,Off=0", IO_MIDI_SETUP,
              "Retrigger Envelopes when playing legato (you hit a note before releasing previous). "
              "Used with Mono Mode.");
-    list.AddUnbound(DT_AUDIO, "Portamento Time", DR_IN, "0", "", 0x202,
+    list.AddUnbound(DT_AUDIO, "Portamento Time", DR_IN, "0", "", IO_NOT_POLYPHONIC | IO_MIDI_SETUP,
                     "Time for pitch to slide to a new note (When you play legato)");
 }
 

@@ -1,13 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_midi_to_cv : public ug_notesource     // "Midi to CV": after "MIDI In", "Channel":
-//       2 "Bend Range", 3 "Gate", 4 "Pitch", 5 "Velocity", 6 "Aftertouch", 7 "Mono Mode",
-//       8 "Retrigger", 9 "Portamento Time"
-//       float GlideSamples(float portamento) const noexcept;   // glide time in samples
-//       (overrides) Create, ListInterface, Open, HandleEvent, HandleMidi, VoiceNoteOn,
-//       VoiceNoteOff, VoiceRetriggerOff, OnPitchBend, OnAftertouch, Generate
-//       short bendRange; int heldNote;
+// The "Midi to CV" module: the gate, pitch, velocity and aftertouch voltages of one voice, with
+// portamento and legato glides.
 
 #include <cstdint>
 

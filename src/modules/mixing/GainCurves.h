@@ -1,16 +1,6 @@
 #pragma once
-
-// Public API
-//   class GainCurves
-//       enum Curve { Decibel, TruncatedExponential, EqualPower, SinEqualPower };
-//       static constexpr int kEntries = 514;
-//       static const char* Name(Curve curve) noexcept;       // the registry's name of the table
-//       static const ULookup& Obtain(const ug_base& unit, Curve curve);   // filled on first use
-//       static void Fill(ULookup& table, Curve curve);
-//       static double DecibelGain(double volume) noexcept;
-//       static double ExponentialGain(double volume) noexcept;
-//       template <double (*Exact)(double) noexcept>
-//       static float Tabulated(const ULookup& table, float volume) noexcept;  // table up to 10 V
+// The gain laws of amplifiers, panners and cross-faders, tabulated once so that a running control
+// costs a table step per sample instead of a call to pow, exp, sqrt or sin.
 
 #include "engine/core/LookupTable.h"
 

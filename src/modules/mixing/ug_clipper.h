@@ -1,9 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_clipper : public ug_base   // "Clipper": 0 "Signal In", 1 "Hi Limit", 2 "Lo Limit",
-//                                       // 3 "Signal Out"
-//       static float Clip(float x, float hi, float lo) noexcept;
+// The "Clipper" module: holds a signal between a high and a low limit.
 
 #include "engine/core/ug_base.h"
 

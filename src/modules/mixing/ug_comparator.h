@@ -1,8 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_comparator : public ug_base   // "Comparator": 0 "Input A", 1 "Input B", 2 "Output",
-//                                          // 3 "Hi Out Val", 4 "Lo Out Val" (volts)
+// The "Comparator" module: a high or low output voltage depending on which of two signals is
+// higher.
 
 #include "engine/core/ug_base.h"
 

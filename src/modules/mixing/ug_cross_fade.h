@@ -1,8 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_cross_fade : public ug_pan   // "X-Mix": 0 "Input A", 1 "Input B", 2 "Mix",
-//                                         // 3 "Signal Out", 4 "Fade Law"
+// The "X-Mix" module: a cross-fader from one input to another by the panner's fade laws.
 
 #include "modules/mixing/ug_pan.h"
 

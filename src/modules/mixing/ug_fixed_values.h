@@ -1,7 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_fixed_values : public ug_base   // "Fixed Values": any number of "Spare Value" outputs
+// The "Fixed Values" module: preset voltages, one per output the user adds.
 
 #include "engine/core/ug_base.h"
 

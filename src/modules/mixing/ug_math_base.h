@@ -1,15 +1,6 @@
 #pragma once
-
-// Public API
-//   struct MathPlugList                  // names, defaults, flags and hints of the three plugs
-//   template <class Derived> class ug_math_base : public ug_base
-//       (Derived supplies: static constexpr MathPlugList kPlugs;
-//                          static float Apply(float x, float y) noexcept;)
-//   class ug_math_mult   // "Multiply":        10 x y (volts times volts)
-//   class ug_math_div    // "Divide":          x / y / 10
-//   class ug_math_sub    // "Subtract":        x - y
-//   class ug_multiplier  // "Level Adj", "Ring Modulator": x y
-//   class ug_quantiser   // "Quantiser":       y-sized steps, halves rounding up
+// The two-input arithmetic modules ("Multiply", "Divide", "Subtract", "Level Adj", "Ring
+// Modulator", "Quantiser") on one shared template of state rules and routines.
 
 #include <algorithm>
 #include <cmath>

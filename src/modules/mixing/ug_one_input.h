@@ -1,14 +1,6 @@
 #pragma once
-
-// Public API
-//   template <class Derived> class ug_one_input : public ug_base   // 0 "Signal in", 1 "Signal Out"
-//       (Derived supplies: static float Apply(float x) noexcept;)
-//   class ug_rectifier        // "Rectifier":         |x|
-//   class ug_inverter         // "Inverter":          -x
-//   class ug_math_floor       // "Floor":             whole volts, rounding down
-//   class ug_math_ceil        // "Ceil":              whole volts, rounding up
-//   class ug_denormal_stop    // "Denormal Cleaner":  denormals become 0
-//   class ug_denormal_detect  // "Denormal Detector": 50 V on a denormal, else 0
+// The one-input modules ("Rectifier", "Inverter", "Floor", "Ceil", "Denormal Cleaner", "Denormal
+// Detector") on one shared template that applies a function per sample.
 
 #include <bit>
 #include <cmath>

@@ -1,10 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_pan : public ug_base       // "Pan": 0 "Input", 1 "Pan", 2 "Left Out", 3 "Right Out",
-//                                       // 4 "Volume", 5 "Fade Law"
-//       enum FadeLaw : short { EqualIntensity, EqualPower, SqrRoot };
-//       static float Position(float control) noexcept;     // -5 V .. +5 V to 1 .. 0
+// The "Pan" module: places a signal between two outputs by a fade law, with a volume input; the
+// cross-fader reuses its laws.
 
 #include <algorithm>
 

@@ -1,7 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_test_tone : public ug_base   // "1 KHz Tone": 0 "Signal Out", a 5 V sine at 1 kHz
+// The "1 KHz Tone" module: a fixed 5 V, 1 kHz sine for checking levels and the signal path.
 
 #include "engine/core/ug_base.h"
 

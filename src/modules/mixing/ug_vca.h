@@ -1,8 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_vca : public ug_base       // "VCA": 0 "Signal", 1 "Volume", 2 "Output",
-//                                       // 3 "Response Curve" (Decibel, Exponential, Linear)
+// The "VCA" module: scales a signal by a gain set by its volume input through a choice of
+// response curves.
 
 #include "engine/core/ug_base.h"
 #include "modules/mixing/GainCurves.h"

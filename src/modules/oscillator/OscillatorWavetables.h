@@ -1,14 +1,6 @@
 #pragma once
-
-// Public API
-//   class OscillatorWavetables
-//       using Set = std::vector<Uwavetable>;                 // richest table first
-//       enum Type { kSine = 0, kSaw = 2, kTriangle = 5 };
-//       static constexpr int kEntries = 514;
-//       static void Prepare();                                // builds the sets on first use
-//       static const Set& SineSet() noexcept; SmoothSawSet(); PlainSawSet(); TriangleSet();
-//       static const Uwavetable& Silent() noexcept;
-//       static void Build(Set& set, int type, bool smoothing);
+// The band-limited wavetable sets every oscillator plays from, built once per process and then
+// only read.
 
 #include <vector>
 

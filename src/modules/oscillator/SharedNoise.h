@@ -1,10 +1,6 @@
 #pragma once
-
-// Public API
-//   class SharedNoise
-//       static void Seed(std::uint32_t seed) noexcept;    // fixes the sequence (tests)
-//       static void SeedFromClockOnce() noexcept;         // unless Seed was called
-//       static void Fill(float* dest, int count) noexcept; // uniform in [-0.5, 0.5)
+// The single white-noise generator of the process, so that no two noise oscillators play the same
+// sequence.
 
 #include <atomic>
 #include <cstdint>

@@ -86,24 +86,25 @@ inline void ReadTable(float* dest, const float* table, int count, const std::uin
 } // namespace
 
 void ug_oscillator2::ListInterface(InterfaceObjectArray& list) {
-    list.Add(pitch_, "Pitch", DR_IN, "5", "100, 0, 10, 0", 0x1, "1 Volt per Octave, 5V = Middle A");
-    list.Add(pulseWidth_, "Pulse Width", DR_IN, "5", "", 0x1,
+    list.Add(pitch_, "Pitch", DR_IN, "5", "100, 0, 10, 0", IO_POLYPHONIC_INPUT,
+             "1 Volt per Octave, 5V = Middle A");
+    list.Add(pulseWidth_, "Pulse Width", DR_IN, "5", "", IO_POLYPHONIC_INPUT,
              "Width of rectangular pulse. -10 to 10 Volts = 0 to 100%");
     list.Add(waveform_, "Waveform", DR_IN, "1",
-             "Sine, Saw, Ramp, Triangle, Pulse,White Noise,Pink Noise", 0x1,
+             "Sine, Saw, Ramp, Triangle, Pulse,White Noise,Pink Noise", IO_POLYPHONIC_INPUT,
              "Selects different wave shapes");
-    list.Add(out_, "Audio Out", DR_OUT, "0", "", 0x0, "");
-    list.Add(sync_, "Sync", DR_IN, "0", "100, 0, 5, -5", 0x1,
+    list.Add(out_, "Audio Out", DR_OUT, "0", "", 0, "");
+    list.Add(sync_, "Sync", DR_IN, "0", "100, 0, 5, -5", IO_POLYPHONIC_INPUT,
              "Syncs this Oscillator to an external signal, usually another oscillator to produce a "
              "gnarly sound.");
-    list.Add(phaseMod_, "Phase Mod", DR_IN, "0", "100, 0, 10, 0", 0x1,
+    list.Add(phaseMod_, "Phase Mod", DR_IN, "0", "100, 0, 10, 0", IO_POLYPHONIC_INPUT,
              "Varies the phase (-5 to +5 Volts), used for yamaha style frequency modulation.  "
              "Don't work on Pulse waveform.");
-    list.Add(freqScale_, "Freq Scale", DR_PARAMETER, "0", "1 Volt/Octave, 1 Volt/kHz ", 0x0,
+    list.Add(freqScale_, "Freq Scale", DR_PARAMETER, "0", "1 Volt/Octave, 1 Volt/kHz ", 0,
              "Switches between 1 Volt per Octave or 1 Volt per kHz response.");
-    list.Add(pmDepth_, "PM Depth", DR_IN, "5", "100, 0, 20, 0", 0x1,
+    list.Add(pmDepth_, "PM Depth", DR_IN, "5", "100, 0, 20, 0", IO_POLYPHONIC_INPUT,
              "Varies the phase modulation depth (0 to 20 Volts)");
-    list.Add(smoothPeaks_, "Smooth Peaks (Gibbs Effect)", DR_PARAMETER, "1", "", 0x0,
+    list.Add(smoothPeaks_, "Smooth Peaks (Gibbs Effect)", DR_PARAMETER, "1", "", 0,
              "Improves the Wave Appearance by rolling off upper harmonics, reduces wave "
              "'brightness' though.");
 }

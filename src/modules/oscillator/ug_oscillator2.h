@@ -1,10 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_oscillator2 : public ug_base   // "Oscillator", "New Osc", "SAMPLE Adder"
-//       plugs: 0 "Pitch", 1 "Pulse Width", 2 "Waveform", 3 "Audio Out", 4 "Sync", 5 "Phase Mod",
-//              6 "Freq Scale", 7 "PM Depth", 8 "Smooth Peaks (Gibbs Effect)"
-//       enum Waveform { kSine, kSaw, kRamp, kTriangle, kPulse, kWhiteNoise, kPinkNoise };
+// The "Oscillator" module (also loaded for two older types): band-limited sine, saw, ramp,
+// triangle and pulse waves, and white and pink noise.
 
 #include <cstdint>
 

@@ -1,13 +1,6 @@
 #pragma once
-
-// Public API
-//   class CommandRunner
-//       void Start(const std::string& folder);      // user-interface thread; "" keeps the
-//                                                   //   process's folder for the commands
-//       void Stop();                                // a running command gets a second to end
-//       bool OfferCommand(std::string& text) noexcept;   // audio thread; false: busy, try later
-//       void Trigger() noexcept;                    // audio thread
-//       ~CommandRunner();                           // stops
+// Runs a module's shell command on a thread of its own, so that the audio thread never waits for
+// a process.
 
 #include <sys/types.h>
 

@@ -1,8 +1,6 @@
 #pragma once
-
-// Public API
-//   class LogicInput
-//       bool Rising(float sample) noexcept;   // true on the sample that turns the level high
+// Reads a signal as a logic level with a gap between the two thresholds, so that a noisy or slow
+// signal does not give a burst of edges.
 
 /// A signal read as a logic level: it turns high above 1/3 (3.33 V) and low below 1/6
 /// (1.67 V), and keeps its level in between. Without the gap a signal resting near one

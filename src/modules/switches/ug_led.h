@@ -1,9 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_led : public ug_base       // "LED Indicator": 0 "Signal in", 1 "Threshold",
-//                                       // 2 "Appearance"
-//       float DisplayedValue() const noexcept;   // any thread: 0 or 100 (-1 before the first)
+// The "LED Indicator" module: a panel light that shows whether its input rose above a threshold
+// during each display period.
 
 #include <atomic>
 #include <cstdint>

@@ -1,9 +1,6 @@
 #pragma once
-
-// Public API
-//   class ug_peak_meter : public ug_led   // "Peak Meter": 0 "Signal in", 1 "Response"
-//                                         //   (Decibel, Linear)
-//       float DisplayedValue() const noexcept;   // 90 for 5 V peaks in Decibel, 50 in Linear
+// The "Peak Meter" module: shows the highest sample of each display period, in decibels or
+// linearly.
 
 #include "modules/switches/ug_led.h"
 

@@ -1,8 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_switch : public ug_base    // "Switch (1->Many)": 0 "Choice", 1 "Input",
-//                                       // then any number of "Spare Output"
+// The "Switch (1->Many)" module: routes one signal to the output a list choice selects.
 
 #include <vector>
 

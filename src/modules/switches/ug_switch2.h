@@ -1,8 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_switch2 : public ug_base   // "Switch (Many->1)": 0 "Choice", 1 "Output",
-//                                       // then any number of "Spare Input"
+// The "Switch (Many->1)" module: passes on the input a list choice selects.
 
 #include <vector>
 

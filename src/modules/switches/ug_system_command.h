@@ -1,7 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_system_command : public ug_base   // "OS Command": 0 "Trigger in", 1 "Command"
+// The "OS Command" module: runs a shell command on every rising edge of its trigger.
 
 #include <string>
 

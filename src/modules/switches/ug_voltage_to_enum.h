@@ -1,7 +1,5 @@
 #pragma once
-
-// Public API
-//   class ug_voltage_to_enum : public ug_base   // "Voltage To List": 0 "Signal in", 1 "List Out"
+// The "Voltage To List" module: turns a voltage into a choice of the list its output feeds.
 
 #include <vector>
 

@@ -1,11 +1,6 @@
 #pragma once
-
-// Public API
-//   class OscPitchLookup
-//       static constexpr int kEntries = 514;
-//       static const ULookup_Integer& Obtain(const ug_base& unit);   // filled for the current rate
-//       static void Fill(ULookup_Integer& table, int sampleRate);
-//       static std::uint32_t Increment(const std::uint32_t* table, float pitch) noexcept;
+// Turns a 1 V/octave pitch into an oscillator's phase increment with one table step instead of a
+// call to pow per sample.
 
 #include <cstdint>
 

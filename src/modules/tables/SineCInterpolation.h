@@ -1,10 +1,5 @@
 #pragma once
-
-// Public API
-//   class SineCInterpolation
-//       static constexpr int kEntries = 320, kRows = 33, kTaps = 8;
-//       static const ULookup& Obtain(const ug_base& unit);   // filled on first use
-//       static void Fill(ULookup& table);
+// The windowed-sinc kernel with which sample players read between samples.
 
 #include "engine/core/LookupTable.h"
 

@@ -1,8 +1,6 @@
 #pragma once
-
-// Public API
-//   class Uwavetable : public ULookup
-//       std::uint32_t lowIncrement, highIncrement, switchThreshold;
+// One band-limited waveform cycle and the range of phase increments it may be played at without
+// aliasing.
 
 #include <cstdint>
 

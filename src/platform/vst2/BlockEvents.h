@@ -1,12 +1,6 @@
 #pragma once
-
-// Public API
-//   class BlockEvents
-//       explicit BlockEvents(std::size_t capacity);
-//       void Clear() noexcept;
-//       void Add(VstInt32 deltaFrames, const std::uint8_t (&bytes)[3]) noexcept;  // up to capacity
-//       bool Empty() const noexcept;
-//       VstEvents* List() noexcept;
+// The MIDI events handed to the plug-in before each block where this program acts as its host,
+// laid out as the plug-in interface expects and filled without allocating.
 
 #include <algorithm>
 #include <cstddef>
