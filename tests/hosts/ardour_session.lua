@@ -1,8 +1,13 @@
 -- One session in Ardour's headless Lua tool: a MIDI track playing an instrument, a region with
--- two notes, an export of the first seconds to a wave file, the session saved and closed.
+-- two notes, the first seconds rendered to a wave file, the session saved and closed.
 --
---   ardour7-lua ardour_session.lua SESSION_DIR NAME EXPORT_DIR PLUGIN_NAME PLUGIN_TYPE [SECONDS]
+--   ardour7-lua ardour_session.lua SESSION_DIR NAME EXPORT_DIR PLUGIN_NAME PLUGIN_TYPE [SECONDS [HOW]]
 --
+-- HOW says how the sound reaches EXPORT_DIR/take*.wav:
+--   export  (the default) Ardour's export of the range, as a user exports; Ardour 7.3 corrupts
+--           its heap now and then while an export ends, with no plug-in at all in the session
+--   save    nothing rendered: the session is saved with its range set, for Ardour's separate
+--           export tool to load and export it
 -- PLUGIN_TYPE is one of Ardour's plug-in kinds (LXVST for ours, LV2 for Ardour's own synth, to
 -- tell a fault of ours from one of the host). Every step prints one line; a step that fails
 -- ends the run with status 1, and the last line is "closed" only when everything went through.
@@ -11,6 +16,7 @@ io.stdout:setvbuf("no")
 local sessionDir, sessionName, exportDir = arg[1], arg[2], arg[3]
 local pluginName, pluginType = arg[4], arg[5]
 local seconds = tonumber(arg[6] or "2")
+local how = arg[7] or "export"
 
 local function fail(what)
 	print("FAILED: " .. what)
@@ -28,7 +34,7 @@ local exported = false
 -- Everything that refers to the session's objects lives in this function, so that nothing of
 -- the session is still held by a Lua variable when the session is closed (the tool would
 -- otherwise destroy those objects after the session itself).
-local function build_and_export()
+local function add_instrument_track()
 	local info = ARDOUR.LuaAPI.new_plugin_info(pluginName, ARDOUR.PluginType[pluginType])
 	if info:isnil() then fail("plug-in " .. pluginName .. " not found") end
 
@@ -55,7 +61,25 @@ local function build_and_export()
 	model:apply_command(Session, notes)
 	track:playlist():add_region(region, Temporal.timepos_t(0), 1, false)
 	print("region with two notes, " .. track:playlist():n_regions() .. " region(s)")
+end
 
+local function build_and_export()
+	if pluginType == "none" then
+		-- The host alone: one audio track with nothing on it, exported all the same.
+		local tracks = Session:new_audio_track(1, 2, nil, 1, "Audio", ARDOUR.PresentationInfo.max_order,
+			ARDOUR.TrackMode.Normal, true)
+		if tracks:size() ~= 1 then fail("no track") end
+		print("audio track without plug-ins")
+	else
+		add_instrument_track()
+	end
+
+	if how == "save" then
+		exported = true
+		return
+	elseif how ~= "export" then
+		fail("unknown way to render: " .. how)
+	end
 	local export = Session:simple_export()
 	export:set_range(0, length)
 	export:set_folder(exportDir)

@@ -9,8 +9,16 @@
 #              has none yet)
 #   RUNS       how many sessions (default 20)
 # Environment:
+#   QV_ARDOUR_RENDER=export  (the default) Ardour's export of the range inside the session, as a
+#                          user exports. Ardour 7.3 itself corrupts its heap now and then when an
+#                          export ends, with no plug-in in the session at all: such runs fail
+#                          without any fault of ours (QV_ARDOUR_PLUGIN=none shows the rate)
+#                    tool    the session is saved and closed, then loaded again and exported by
+#                          Ardour's separate export tool (the same export code, less often hit)
 #   QV_ARDOUR_PLUGIN=ace   play Ardour's own synthesizer instead of ours, to tell a fault of the
 #                          host from one of ours
+#   QV_ARDOUR_PLUGIN=none  no plug-in at all: an audio track with nothing on it is exported (the
+#                          export is silent then, and that is not checked)
 #   QV_ARDOUR_WRAP="CMD"   run the Lua tool under CMD (for example "valgrind --error-exitcode=9")
 #   QV_KEEP=1              keep the temporary folder (its path is printed)
 #
@@ -66,23 +74,51 @@ fi
 
 if [[ "${QV_ARDOUR_PLUGIN:-}" == ace ]]; then
   plugin_name="ACE Reasonable Synth"; plugin_type=LV2
+elif [[ "${QV_ARDOUR_PLUGIN:-}" == none ]]; then
+  plugin_name="no plug-in"; plugin_type=none
 else
   plugin_name="Subtractive"; plugin_type=LXVST
 fi
 
-# Peak of a 16- or 24-bit PCM wave file, 0 to 1; empty when it cannot be read.
+# Peak of the wave files given, 0 to 1 (16-, 24- or 32-bit integer, or 32-bit float samples);
+# empty when one cannot be read.
 peak_of() {
-  python3 - "$1" <<'EOF' 2>/dev/null
-import sys, wave
-with wave.open(sys.argv[1]) as w:
-    width, data = w.getsampwidth(), w.readframes(w.getnframes())
-full = float(1 << (8 * width - 1))
-peak = 0
-for i in range(0, len(data) - width + 1, width):
-    peak = max(peak, abs(int.from_bytes(data[i:i + width], "little", signed=True)))
-print(f"{peak / full:.4f}")
+  python3 - "$@" <<'EOF' 2>/dev/null
+import struct, sys
+peak = 0.0
+for path in sys.argv[1:]:
+    data = open(path, "rb").read()
+    assert data[:4] == b"RIFF" and data[8:12] == b"WAVE"
+    at, fmt, samples = 12, None, None
+    while at + 8 <= len(data):
+        tag, size = data[at:at + 4], struct.unpack_from("<I", data, at + 4)[0]
+        if tag == b"fmt ":
+            fmt = struct.unpack_from("<HHIIHH", data, at + 8)
+            if fmt[0] == 0xFFFE:  # extensible: the sub-format's first two bytes say which
+                fmt = (struct.unpack_from("<H", data, at + 8 + 24)[0],) + fmt[1:]
+        elif tag == b"data":
+            samples = data[at + 8:at + 8 + size]
+        at += 8 + size + (size & 1)
+    kind, bits = fmt[0], fmt[5]
+    if kind == 3 and bits == 32:
+        values = struct.unpack("<%df" % (len(samples) // 4), samples[:len(samples) // 4 * 4])
+        peak = max([peak] + [abs(v) for v in values])
+    elif kind == 1:
+        width, full = bits // 8, float(1 << (bits - 1))
+        for i in range(0, len(samples) - width + 1, width):
+            peak = max(peak, abs(int.from_bytes(samples[i:i + width], "little", signed=True)) / full)
+    else:
+        raise SystemExit(1)
+print(f"{peak:.4f}")
 EOF
 }
+
+render="${QV_ARDOUR_RENDER:-export}"
+case "$render" in
+  export) how=export ;;
+  tool) how=save ;;
+  *) echo "QV_ARDOUR_RENDER must be export or tool" >&2; exit 2 ;;
+esac
 
 wrap=()
 if [[ -n "${QV_ARDOUR_WRAP:-}" ]]; then read -r -a wrap <<<"$QV_ARDOUR_WRAP"; fi
@@ -95,8 +131,17 @@ for ((run = 1; run <= runs; ++run)); do
   log="$work/run$run.log"
   mkdir -p "$exported" "$(dirname "$session")"
   "${wrap[@]}" ardour7-lua "$here/ardour_session.lua" "$session" "run$run" "$exported" \
-    "$plugin_name" "$plugin_type" 2 >"$log" 2>&1
+    "$plugin_name" "$plugin_type" 2 "$how" >"$log" 2>&1
   status=$?
+  if [[ $status -eq 0 && "$render" == tool ]]; then
+    # The Lua interface cannot set the session range that the export tool exports; two
+    # seconds at 48 kHz in Ardour's time units (282240000 per second) are written in.
+    sed -i 's|<Locations/>|<Locations><Location id="990001" name="session" start="a0" end="a564480000" flags="IsSessionRange" locked="0" timestamp="0" cue="0"/></Locations>|' \
+      "$session/run$run.ardour"
+    "${wrap[@]}" ardour7-export -o "$exported/take.wav" "$session" "run$run" >>"$log" 2>&1
+    status=$?
+    [[ $status -eq 0 ]] && echo closed >>"$log"
+  fi
   verdict=""
   if [[ $status -ne 0 ]]; then
     case $status in
@@ -104,19 +149,19 @@ for ((run = 1; run <= runs; ++run)); do
       139) verdict="crashed (segmentation fault)" ;;
       *) verdict="exited with $status" ;;
     esac
-    abort_text="$(grep -m1 -E 'free\(\)|malloc|corrupted|double free|AddressSanitizer|FAILED' "$log")"
+    abort_text="$(grep -m1 -E 'free\(\)|munmap_chunk|malloc|corrupted|double free|invalid pointer|AddressSanitizer|FAILED' "$log")"
     [[ -n "$abort_text" ]] && verdict="$verdict: $abort_text"
   elif [[ "$(tail -n 3 "$log")" != *closed* ]]; then
     verdict="did not close the session"
   else
-    wav="$(find "$exported" -name '*.wav' | head -n 1)"
-    if [[ -z "$wav" ]]; then
+    mapfile -t wavs < <(find "$exported" -name '*.wav')
+    if [[ ${#wavs[@]} -eq 0 ]]; then
       verdict="no exported wave file"
     else
-      peak="$(peak_of "$wav")"
+      peak="$(peak_of "${wavs[@]}")"
       if [[ -z "$peak" ]]; then
         verdict="exported file unreadable"
-      elif [[ "$peak" == 0.0000 ]]; then
+      elif [[ "$peak" == 0.0000 && "$plugin_type" != none ]]; then
         verdict="exported silence"
       fi
     fi
@@ -132,5 +177,5 @@ for ((run = 1; run <= runs; ++run)); do
   rm -rf "$session"
 done
 
-echo "ardour sessions with $plugin_name: $passed passed, $failed failed"
+echo "ardour sessions with $plugin_name ($render): $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -1,7 +1,8 @@
 // A stand-in plug-in library that records how a host drives a real one. Put it where the host
 // looks for plug-ins, point QV_CALL_LOG_TARGET at the real library and QV_CALL_LOG at a file:
 // every dispatcher, process and parameter call is written there with its instance, thread and
-// arguments before it is passed on, so a host's call order can be read after a crash.
+// arguments before it is passed on, so a host's call order can be read after a crash
+// (QV_CALL_LOG_ALL=1 writes every audio block too, not only changes of block size).
 //
 //   g++ -std=c++20 -O1 -g -shared -fPIC -I src tests/hosts/vst_call_log.cpp -o CallLog.so -ldl
 //
@@ -128,10 +129,11 @@ VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
 void LogProcess(AEffect* effect, const char* kind, float** inputs, float** outputs, VstInt32 frames) {
     std::lock_guard lock(mutex);
     Originals& entry = originals.at(effect);
-    // Every block size change is written, and the first blocks of each size; a steady stream
-    // of equal blocks is only counted.
+    // Every block size change is written, and every thousandth block; a steady stream of equal
+    // blocks is only counted unless QV_CALL_LOG_ALL is set.
+    static const bool all = std::getenv("QV_CALL_LOG_ALL") != nullptr;
     ++entry.processCalls;
-    if (frames != entry.lastFrames || entry.processCalls % 1000 == 0) {
+    if (all || frames != entry.lastFrames || entry.processCalls % 1000 == 0) {
         Log("%p %s frames=%d (call %ld) in=%p out=%p", static_cast<void*>(effect), kind, frames, entry.processCalls,
             static_cast<void*>(inputs), static_cast<void*>(outputs));
         entry.lastFrames = frames;
