@@ -130,7 +130,8 @@ for ((run = 1; run <= runs; ++run)); do
   exported="$work/export/run$run"
   log="$work/run$run.log"
   mkdir -p "$exported" "$(dirname "$session")"
-  "${wrap[@]}" ardour7-lua "$here/ardour_session.lua" "$session" "run$run" "$exported" \
+  # A run that hangs is ended after ten minutes (a run takes seconds), and counts as failed.
+  timeout -k 10 600 "${wrap[@]}" ardour7-lua "$here/ardour_session.lua" "$session" "run$run" "$exported" \
     "$plugin_name" "$plugin_type" 2 "$how" >"$log" 2>&1
   status=$?
   if [[ $status -eq 0 && "$render" == tool ]]; then
@@ -138,13 +139,14 @@ for ((run = 1; run <= runs; ++run)); do
     # seconds at 48 kHz in Ardour's time units (282240000 per second) are written in.
     sed -i 's|<Locations/>|<Locations><Location id="990001" name="session" start="a0" end="a564480000" flags="IsSessionRange" locked="0" timestamp="0" cue="0"/></Locations>|' \
       "$session/run$run.ardour"
-    "${wrap[@]}" ardour7-export -o "$exported/take.wav" "$session" "run$run" >>"$log" 2>&1
+    timeout -k 10 600 "${wrap[@]}" ardour7-export -o "$exported/take.wav" "$session" "run$run" >>"$log" 2>&1
     status=$?
     [[ $status -eq 0 ]] && echo closed >>"$log"
   fi
   verdict=""
   if [[ $status -ne 0 ]]; then
     case $status in
+      124 | 137) verdict="hung, ended after ten minutes" ;;
       134) verdict="aborted" ;;
       139) verdict="crashed (segmentation fault)" ;;
       *) verdict="exited with $status" ;;

@@ -4,7 +4,7 @@
 // arguments before it is passed on, so a host's call order can be read after a crash
 // (QV_CALL_LOG_ALL=1 writes every audio block too, not only changes of block size).
 //
-//   g++ -std=c++20 -O1 -g -shared -fPIC -I src tests/hosts/vst_call_log.cpp -o CallLog.so -ldl
+//   built as BUILD_DIR/tests/CallLog.so (target QvCallLog)
 //
 // Only the record's function pointers are replaced; the real plug-in keeps its own record, so
 // its calls back into the host go unchanged.
