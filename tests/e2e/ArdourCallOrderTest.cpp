@@ -46,7 +46,8 @@ public:
         block_.assign(sizeof(VstEvents) / sizeof(VstIntPtr) + events_.size() + 2, 0);
         auto* list = reinterpret_cast<VstEvents*>(block_.data());
         list->numEvents = static_cast<VstInt32>(events_.size());
-        for (std::size_t i = 0; i < events_.size(); ++i) list->events[i] = reinterpret_cast<VstEvent*>(&events_[i]);
+        VstEvent** slots = list->events; // the record declares two; the block holds them all
+        for (std::size_t i = 0; i < events_.size(); ++i) slots[i] = reinterpret_cast<VstEvent*>(&events_[i]);
         return list;
     }
 
