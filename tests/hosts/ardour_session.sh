@@ -14,12 +14,14 @@
 #                          export ends, with no plug-in in the session at all: such runs fail
 #                          without any fault of ours (QV_ARDOUR_PLUGIN=none shows the rate)
 #                    tool    the session is saved and closed, then loaded again and exported by
-#                          Ardour's separate export tool (the same export code, less often hit)
+#                          Ardour's separate export tool (the same export code, hit less often;
+#                          the tool also hangs now and then while it starts the export)
 #   QV_ARDOUR_PLUGIN=ace   play Ardour's own synthesizer instead of ours, to tell a fault of the
 #                          host from one of ours
-#   QV_ARDOUR_PLUGIN=none  no plug-in at all: an audio track with nothing on it is exported (the
-#                          export is silent then, and that is not checked)
-#   QV_ARDOUR_WRAP="CMD"   run the Lua tool under CMD (for example "valgrind --error-exitcode=9")
+#   QV_ARDOUR_PLUGIN=none  no plug-in at all: an audio track with nothing on it is exported (what
+#                          the export holds is not checked)
+#   QV_ARDOUR_WRAP="CMD"   run Ardour's tools under CMD (they are shell scripts around the
+#                          programs: "valgrind --trace-children=yes --error-exitcode=9")
 #   QV_KEEP=1              keep the temporary folder (its path is printed)
 #
 # Exits 0 when every run went through, 1 when any run failed, crashed or exported silence, and
