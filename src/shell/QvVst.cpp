@@ -223,7 +223,6 @@ void QvVst::resume() noexcept {
     try {
         // The engine is built from the document, which must hold what the host set.
         CatchUpHostValues();
-        hostValuesWaiting.store(false, std::memory_order_relaxed);
         app.StartEngine(app.document->root.get(), blockSize);
     } catch (const std::exception& error) {
         // Out of memory, most likely: the plug-in stays silent rather than ending the host, and
@@ -318,7 +317,7 @@ void QvVst::getProgramName(char* name) noexcept {
 void QvVst::setProgramName(char* name) noexcept {
     const std::lock_guard lock(patchMutex);
     try {
-        patchContainer->SetProgramName(curProgram, std::string(name, strnlen(name, kVstMaxProgNameLen)));
+        patchContainer->SetCurrentProgramName(std::string(name, strnlen(name, kVstMaxProgNameLen)));
     } catch (...) {
         // Out of memory: the program keeps its name.
     }
@@ -333,12 +332,14 @@ bool QvVst::getProgramNameIndexed(std::int32_t, std::int32_t index, char* text) 
 
 bool QvVst::copyProgram(std::int32_t destination) noexcept {
     const std::lock_guard lock(patchMutex);
-    if (destination < 0 || destination >= numPrograms) return false;
+    // The answer is always yes, as hosts have always been told; only a program the patch has
+    // takes the copy.
+    if (destination < 0 || destination >= numPrograms) return true;
     try {
         CatchUpHostValues();
         patchContainer->CopyCurrentProgram(destination, destination);
     } catch (...) {
-        return false;
+        // Out of memory: the copy stops where it failed.
     }
     return true;
 }

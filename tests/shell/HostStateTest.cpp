@@ -118,19 +118,33 @@ TEST(HostParameters, OnlyChangesMadeOnThePatchSideAreReportedAsAutomation) {
     EXPECT_EQ(host.calls.back().index, 1);
 }
 
+/// Counts the program-set notifications a container sends.
+struct ProgramSetWatcher : Notifiable {
+    void OnNotify(Notifier*, int code, std::intptr_t) override { heard += code == NC_CHOICES_CHANGED; }
+    int heard = 0;
+};
+
 TEST(HostPrograms, AreSwitchedNamedAndCopied) {
     TwoSliders patch;
     patch.cutoff->SetProgramValueText(3, "7");
+    ProgramSetWatcher watcher;
+    patch.patch.Patch().Subscribe(&watcher);
     PlayedPatch played(patch.patch);
     AEffect* effect = played.Effect();
     Dispatch(effect, effSetProgram, 0, 3);
     EXPECT_EQ(Dispatch(effect, effGetProgram), 3);
+    const int heardBefore = watcher.heard;
     char name[] = "Bright";
     Dispatch(effect, effSetProgramName, 0, 0, name);
+    EXPECT_EQ(watcher.heard, heardBefore + 1) << "a renamed program is news for the program list";
     EXPECT_EQ(Text(effect, effGetProgramName), "Bright");
     EXPECT_EQ(Text(effect, effGetProgramNameIndexed, 3), "Bright");
-    Dispatch(effect, effCopyProgram, 5);
+    EXPECT_EQ(Dispatch(effect, effCopyProgram, 5), 1);
     EXPECT_EQ(Text(effect, effGetProgramNameIndexed, 5), "(Copy 1) Bright");
+    const std::string before = Text(effect, effGetProgramNameIndexed, effect->numPrograms - 1);
+    EXPECT_EQ(Dispatch(effect, effCopyProgram, effect->numPrograms), 1) << "always answered yes...";
+    EXPECT_EQ(Dispatch(effect, effCopyProgram, -1), 1);
+    EXPECT_EQ(Text(effect, effGetProgramNameIndexed, effect->numPrograms - 1), before) << "...but nothing copied";
     EXPECT_EQ(patch.cutoff->ProgramValueText(5), "7.00");
     Dispatch(effect, effSetProgram, 0, 200);
     EXPECT_EQ(Dispatch(effect, effGetProgram), 3) << "a program the patch does not have";

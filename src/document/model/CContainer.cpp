@@ -61,6 +61,11 @@ void CContainer::SetProgramName(int program, const std::string& name) {
     if (program == currentProgram) ProgramSettingsChanged();
 }
 
+void CContainer::SetCurrentProgramName(const std::string& name) {
+    SetProgramName(currentProgram, name);
+    Notify(NC_CHOICES_CHANGED);
+}
+
 void CContainer::CopyCurrentProgram(int first, int last) {
     first = std::max(first, 0);
     last = std::min(last, kProgramCount - 1);

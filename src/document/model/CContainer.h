@@ -43,6 +43,9 @@ public:
     void SetCurrentProgram(int program);
     /// Renames a program; renaming the current one shows in the container's settings.
     void SetProgramName(int program, const std::string& name);
+    /// Renames the current program and tells observers that the program set changed, so that
+    /// a panel and the host's program list follow.
+    void SetCurrentProgramName(const std::string& name);
     /// Programs first ... last take the current program's values and the name
     /// "(Copy n) <current name>", n counting from 1.
     void CopyCurrentProgram(int first, int last);

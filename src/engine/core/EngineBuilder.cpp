@@ -70,27 +70,30 @@ ug_base* EngineBuilder::CreateUnitByName(const std::string& typeName, QvAudioMas
     const Module_Info* type =
         registry ? registry->EntryByNumber(registry->FindNumberByName(typeName)) : nullptr;
     if (!type || !type->unitFactory) return nullptr;
-    ug_base* unit = type->unitFactory();
+    std::unique_ptr<ug_base> unit(type->unitFactory());
     unit->master = master;
     unit->CreatePlugs();
-    return unit;
+    return unit.release();
 }
 
 ug_base* EngineBuilder::CreateUG(CUG& module) {
-    ug_base* unit = CreateUnit(module);
+    // Owned here until the caller takes it: building the contents may run out of memory.
+    std::unique_ptr<ug_base> unit(CreateUnit(module));
     auto* container = dynamic_cast<CContainer*>(&module);
-    auto* containerUnit = dynamic_cast<ug_container*>(unit);
+    auto* containerUnit = dynamic_cast<ug_container*>(unit.get());
     if (container && containerUnit) {
         BuildContents(*container, *containerUnit);
     }
-    return unit;
+    return unit.release();
 }
 
 ug_base* EngineBuilder::CreateUnit(CUG& module) {
     if (!BuildsUnit(module)) {
         return nullptr;
     }
-    ug_base* unit = module.moduleType->unitFactory();
+    // Owned here until it is returned: any step below may run out of memory.
+    std::unique_ptr<ug_base> owned(module.moduleType->unitFactory());
+    ug_base* unit = owned.get();
     unit->master = &master_;
     // Every plug the type always has exists, in description order, whatever the document holds:
     // units find their plugs by position, and a damaged or old patch may lack some or list one
@@ -132,7 +135,7 @@ ug_base* EngineBuilder::CreateUnit(CUG& module) {
         control->link = dynamic_cast<ControlLink*>(unit);
         control->SendValueToUnit(2); // the control's first value, taken at once
     }
-    return unit;
+    return owned.release();
 }
 
 void EngineBuilder::BuildContents(CContainer& container, ug_container& target) {

@@ -83,7 +83,9 @@ void ug_base::ReceiveState(const ug_event& event) noexcept {
 }
 
 ug_base* ug_base::Clone(CUGLookupList&) {
-    ug_base* clone = Create();
+    // Owned here until it is listed: building its plugs may run out of memory.
+    std::unique_ptr<ug_base> owned(Create());
+    ug_base* clone = owned.get();
     clone->documentModule = documentModule;
     clone->sortOrder = sortOrder;
     clone->container = container;
@@ -105,7 +107,7 @@ ug_base* ug_base::Clone(CUGLookupList&) {
     // (to hand panel values to every voice) while the audio thread adds a voice at a note-on.
     clone->clones.store(clones.load(std::memory_order_relaxed), std::memory_order_relaxed);
     clones.store(clone, std::memory_order_release);
-    return clone;
+    return owned.release();
 }
 
 void ug_base::ConnectClone(ug_base* prototype, CUGLookupList& lookup) {

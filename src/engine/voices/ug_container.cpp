@@ -105,7 +105,9 @@ void ug_container::Close() {
 }
 
 void ug_container::AddUnit(Voice* voice, ug_base* unit) {
-    voice->units.emplace_back(unit);
+    // Owned from here on, even when listing it runs out of memory.
+    std::unique_ptr<ug_base> owned(unit);
+    voice->units.push_back(std::move(owned));
     unit->container = this;
     if (auto* noteSource = dynamic_cast<ug_notesource*>(unit)) {
         if (!voice->noteSource) {
@@ -125,10 +127,10 @@ ug_base* ug_container::IoMod() {
         }
     }
     auto* ioMod = new ug_io_mod;
+    AddUnit(voices.front().get(), ioMod);
     ioMod->master = master;
     ioMod->CreatePlugs();
     ioMod->SetupBuffers();
-    AddUnit(voices.front().get(), ioMod);
     return ioMod;
 }
 
@@ -239,8 +241,8 @@ void ug_container::InsertVoiceMonitor(Voice& voice) {
             if (!monitor) {
                 monitor = EngineBuilder::CreateUnitByName("VoiceMonitor", master);
                 if (!monitor) return;
-                monitor->SetupBuffers();
                 AddUnit(&voice, monitor);
+                monitor->SetupBuffers();
                 monitor->flags |= UGF_POLYPHONIC;
             }
             new connector(output, monitor->plug(1)); // the output itself, not its proxy
