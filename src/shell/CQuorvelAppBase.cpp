@@ -21,3 +21,8 @@ void CQuorvelAppBase::ShowQueuedMessages() {
         MessageSink::Current().Show(text, MessageIcon::Information);
     }
 }
+
+void CQuorvelAppBase::Idle() {
+    refreshQueue.Drain();
+    idleList.RunPass();
+}

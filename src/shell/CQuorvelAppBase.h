@@ -9,6 +9,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/EngineHost.h"
 #include "engine/core/LookupTableRegistry.h"
+#include "shell/IdleList.h"
 #include "shell/RefreshQueue.h"
 
 class CContainer;
@@ -35,6 +36,9 @@ public:
     void QueueMessage(const std::string& text) override;
     /// Shows the queued texts, oldest first, and forgets them (user-interface thread).
     void ShowQueuedMessages();
+    /// The idle processing (user-interface thread): document objects catch up with what the
+    /// engine changed, then the objects of the idle list take their turn.
+    void Idle();
     void QueueRefresh(Refreshable& object) noexcept override { refreshQueue.Queue(&object); }
 
     /// The named tables shared by the modules of this application's engines.
@@ -45,6 +49,8 @@ public:
 
     /// Document objects the engine changed, waiting for the user-interface thread.
     RefreshQueue refreshQueue;
+    /// Document objects that want a call on every idle pass.
+    IdleList idleList;
     /// The running engine, or null.
     std::unique_ptr<QvEngine> engine;
 

@@ -300,7 +300,7 @@ std::int32_t QvVst::fxIdle() noexcept {
     const std::lock_guard lock(patchMutex);
     try {
         CatchUpHostValues();
-        app.refreshQueue.Drain();
+        app.Idle();
     } catch (...) {
         // Out of memory: the panel catches up at the next idle call.
     }

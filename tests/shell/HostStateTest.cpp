@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "document/model/CControl.h"
 #include "platform/os/MessageSink.h"
 #include "shell/HostRecorder.h"
+#include "shell/QvVst.h"
 #include "shell/StateChunk.h"
 #include "support/PatchBuilder.h"
 #include "support/PlayedPatch.h"
@@ -341,6 +343,34 @@ TEST(HostPrograms, APatchAnnouncingMoreProgramsThanItCanNameOffersTheFirst128) {
         EXPECT_EQ(Dispatch(effect, effGetProgramNameIndexed, index, 0, std::vector<char>(64).data()), 0) << index;
     }
     EXPECT_FALSE(Text(effect, effGetProgramName).empty());
+}
+
+/// A document object that wants `turns` idle calls and counts them.
+struct IdleCounter : CDocOb {
+    bool OnIdle() override { return ++calls < turns; }
+    int turns = 0;
+    int calls = 0;
+};
+
+TEST(HostIdle, ObjectsOfTheIdleListTakeTheirTurnsUntilTheyAnswerNoOrGoAway) {
+    TwoSliders patch;
+    PlayedPatch played(patch.patch);
+    auto& app = static_cast<QvVst*>(static_cast<AudioEffect*>(played.Effect()->object))->app;
+    IdleCounter twice, third;
+    twice.turns = 2;
+    auto leaving = std::make_unique<IdleCounter>();
+    leaving->turns = 100;
+    app.idleList.Add(twice);
+    app.idleList.Add(twice); // listed once only
+    app.idleList.Add(*leaving);
+    Dispatch(played.Effect(), effIdle);
+    leaving.reset(); // goes away while listed
+    app.idleList.Add(third);
+    for (int i = 0; i < 3; ++i) Dispatch(played.Effect(), effIdle);
+    EXPECT_EQ(twice.calls, 2);
+    EXPECT_FALSE(app.idleList.Contains(twice));
+    EXPECT_EQ(third.calls, 1) << "answers no at once";
+    EXPECT_FALSE(app.idleList.Contains(third));
 }
 
 } // namespace

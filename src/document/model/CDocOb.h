@@ -19,6 +19,9 @@ public:
     virtual void InitNew(const Module_Info& type) { moduleType = &type; }
     /// Runs once the whole patch has been read.
     virtual void AfterLoad() {}
+    /// Takes its turn in an idle pass of the application, for an object that asked for one;
+    /// answers whether it wants the next pass too.
+    virtual bool OnIdle() { return false; }
 
     /// The object's parameters: none for a plain document object.
     std::unique_ptr<it_parameter> Parameters() override;
