@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -102,7 +103,10 @@ TEST_P(ArchiveErrors, IsRaisedWithItsCode) {
         if (backing == Backing::Memory) {
             return Archive::OpenForLoading(errorCase.stream);
         }
-        const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "archive_error.bin";
+        // A file of the case's own: ctest runs the cases in parallel processes.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / (name + ".bin");
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(errorCase.stream.data()),
                    static_cast<std::streamsize>(errorCase.stream.size()));
