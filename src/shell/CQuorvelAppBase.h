@@ -44,7 +44,6 @@ public:
     /// The named tables shared by the modules of this application's engines.
     LookupTableRegistry& LookupTables() noexcept override { return lookupTables_; }
     /// The folder of the plug-in library, where its patch lies, with its trailing separator.
-    const std::string& ModuleDirectory() const noexcept { return moduleDirectory; }
     const std::string& PatchFolder() const noexcept override { return moduleDirectory; }
 
     /// Document objects the engine changed, waiting for the user-interface thread.

@@ -19,7 +19,6 @@ public:
     /// Swaps the newest offer into `held` (audio thread); false, and `held` unchanged, when none
     /// waits.
     bool TakeInto(std::string& held) noexcept;
-    bool Waiting() const noexcept { return offered_.load(std::memory_order_acquire) != nullptr; }
 
 private:
     struct Node {
