@@ -7,31 +7,13 @@
 #include <vector>
 
 #include "UnitRig.h"
-#include "engine/core/ug_base.h"
 
 namespace {
 
-using bench::Input;
-using bench::kBlock;
 using bench::R;
+using bench::RoutineCase;
+using bench::RunRoutine;
 using bench::S;
-
-
-struct RoutineCase {
-    const char* label;
-    const char* type;
-    std::vector<Input> inputs;
-    std::vector<std::pair<const char*, const char*>> settings;
-};
-
-void RunRoutine(benchmark::State& state, const RoutineCase& c) {
-    bench::RoutineRig rig(c.type);
-    for (const auto& [plug, text] : c.settings) rig.unit->FindPlug(plug)->SetValueFromString(text);
-    for (const Input& input : c.inputs) rig.Feed(input.plug, input.level, input.running, 0.008f);
-    rig.Start(kBlock);
-    rig.Time(state);
-}
-
 
 const std::vector<RoutineCase>& Cases() {
     static const std::vector<RoutineCase> cases = {

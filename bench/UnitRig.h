@@ -98,6 +98,25 @@ struct Input {
 constexpr bool S = false; // static input
 constexpr bool R = true;  // running input
 
+/// A unit of a registered type with some inputs fed and some settings made, for routines that
+/// need nothing more.
+struct RoutineCase {
+    const char* label;
+    const char* type;
+    std::vector<Input> inputs;
+    std::vector<std::pair<const char*, const char*>> settings;
+};
+
+/// Sets up the case (running inputs swing a little around their levels) and times the routine
+/// the unit chose.
+inline void RunRoutine(benchmark::State& state, const RoutineCase& c) {
+    RoutineRig rig(c.type);
+    for (const auto& [plug, text] : c.settings) rig.unit->FindPlug(plug)->SetValueFromString(text);
+    for (const Input& input : c.inputs) rig.Feed(input.plug, input.level, input.running, 0.008f);
+    rig.Start(kBlock);
+    rig.Time(state);
+}
+
 /// Registers one benchmark per case, named PREFIX/LABEL, each running `run` on its case.
 template <typename Case>
 bool RegisterCases(const char* prefix, const std::vector<Case>& cases,
