@@ -5,20 +5,8 @@
 
 #include "engine/core/connector.h"
 #include "modules/oscillator/SharedNoise.h"
-#include "modules/tables/OscPitchLookup.h"
 
 namespace {
-
-/// Linear interpolation in a 512-point cycle. The fraction comes from the low 23 phase bits
-/// made into the mantissa of a number in [1, 2), which needs no int-to-float conversion.
-inline float Interpolate(const float* table, std::uint32_t phase) noexcept {
-    const std::uint32_t index = phase >> 23;
-    const std::uint32_t bits = (phase & 0x7FFFFFu) | 0x3F800000u;
-    float fraction;
-    std::memcpy(&fraction, &bits, sizeof fraction);
-    fraction -= 1.0f;
-    return table[index] + (table[index + 1] - table[index]) * fraction;
-}
 
 /// The phase distance between the two saws whose difference is the pulse: (1 - w) * 2^31 for
 /// the width sample w limited to [-0.99, 0.99] (a NaN counts as the limit). Scaling by a power
@@ -71,10 +59,10 @@ inline void ReadTable(float* dest, const float* table, int count, const std::uin
                 phase = phases[i];
             }
             if constexpr (Form == 0) {
-                lanes[lane] = sign * Interpolate(table, phase);
+                lanes[lane] = sign * InterpolateCycle(table, phase);
             } else {
                 const std::uint32_t distance = Form == 1 ? offset : PulseOffset(width[i]);
-                lanes[lane] = Interpolate(table, phase) - Interpolate(table, phase - distance);
+                lanes[lane] = InterpolateCycle(table, phase) - InterpolateCycle(table, phase - distance);
             }
         }
         for (int lane = 0; lane < 4; ++lane) {
@@ -110,10 +98,7 @@ void ug_oscillator2::ListInterface(InterfaceObjectArray& list) {
 }
 
 void ug_oscillator2::Open() {
-    pitchTable_ = OscPitchLookup::Obtain(*this).Data();
-    const float rate = SampleRate();
-    incrementPerHertz_ = 4294967296.0f / rate;
-    nyquist_ = rate * 0.5f;
+    toIncrement_.Open(*this);
     SharedNoise::SeedFromClockOnce();
     OscillatorWavetables::Prepare();
     ug_base::Open();
@@ -160,14 +145,7 @@ bool ug_oscillator2::Periodic() const noexcept {
 }
 
 std::uint32_t ug_oscillator2::PitchIncrement(float pitch) const noexcept {
-    return freqScale_ == 1 ? KiloHertzIncrement(pitch) : OscPitchLookup::Increment(pitchTable_, pitch);
-}
-
-std::uint32_t ug_oscillator2::KiloHertzIncrement(float pitch) const noexcept {
-    float hertz = pitch * 10000.0f;
-    hertz = hertz > 0.0f ? hertz : 0.0f;
-    hertz = hertz < nyquist_ ? hertz : nyquist_;
-    return static_cast<std::uint32_t>(hertz * incrementPerHertz_ + 0.5f);
+    return toIncrement_.Increment(pitch, freqScale_);
 }
 
 void ug_oscillator2::SelectSet() noexcept {
@@ -267,9 +245,9 @@ void ug_oscillator2::RenderWave(float* dest, const float* table, int offset, int
                 if constexpr (Pitch == kStaticPitch) {
                     phase += increment_;
                 } else if constexpr (Pitch == kOctavePitch) {
-                    phase += OscPitchLookup::Increment(pitchTable_, pitch_[at + i]);
+                    phase += toIncrement_.Octave(pitch_[at + i]);
                 } else {
-                    phase += KiloHertzIncrement(pitch_[at + i]);
+                    phase += toIncrement_.KiloHertz(pitch_[at + i]);
                 }
                 if constexpr (PhaseModRuns) {
                     const float current = phaseMod_[at + i];

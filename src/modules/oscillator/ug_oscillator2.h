@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/ug_base.h"
+#include "modules/oscillator/OscillatorPitch.h"
 #include "modules/oscillator/OscillatorWavetables.h"
 
 /// The main audio oscillator: sine, saw, ramp, triangle and pulse played from band-limited
@@ -59,7 +60,6 @@ private:
     Waveform CurrentWaveform() const noexcept;
     bool Periodic() const noexcept;
     std::uint32_t PitchIncrement(float pitch) const noexcept;
-    std::uint32_t KiloHertzIncrement(float pitch) const noexcept;
     void SelectSet() noexcept;
     /// Moves toward the table for the increment unless it is served by the current one or a
     /// table change is being faded; true when a fade was started.
@@ -76,9 +76,7 @@ private:
     float* pmDepth_ = nullptr;
     bool smoothPeaks_ = true;
 
-    const std::uint32_t* pitchTable_ = nullptr;
-    float incrementPerHertz_ = 0.0f;
-    float nyquist_ = 0.0f;
+    OscillatorPitch toIncrement_;
 
     std::uint32_t phase_ = 0;
     std::uint32_t increment_ = 0;
