@@ -17,6 +17,7 @@ void BindEveryFamily(ModuleRegistry& registry) {
     RegisterFilterTypes(registry);
     RegisterSwitchTypes(registry);
     RegisterDelayTypes(registry);
+    RegisterToolTypes(registry);
 }
 
 const bool catalogueInstalled = (ModuleRegistry::SetUnitCatalogue(&BindEveryFamily), true);

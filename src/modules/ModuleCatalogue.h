@@ -11,3 +11,4 @@ void RegisterMixingTypes(ModuleRegistry& registry);
 void RegisterFilterTypes(ModuleRegistry& registry);
 void RegisterSwitchTypes(ModuleRegistry& registry);
 void RegisterDelayTypes(ModuleRegistry& registry);
+void RegisterToolTypes(ModuleRegistry& registry);
