@@ -1,6 +1,7 @@
 // What the filters do to rendered signals, measured from their outputs: the one-pole coefficient,
 // the state-variable filter's poles up to its resonance limit, where the four-pole filter peaks,
-// the equaliser's gain at its centre and its transparency at 0 V, the all-pass's level and phase.
+// the equaliser's gain at its centre, its response across the band against the peaking formula
+// and its transparency at 0 V, the all-pass's level and phase.
 // Every case runs with the pitch static and, where it matters, running (the per-sample routine).
 #include <gtest/gtest.h>
 
@@ -253,6 +254,46 @@ INSTANTIATE_TEST_SUITE_P(
                       EqualiserCase{"WideBoostAt96k", 96000, 0.8f, 0.5f, 0.05f, false, 5.0},
                       EqualiserCase{"NoBoost", 44100, 0.5f, 0.1f, 0.0f, false, 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// The peaking biquad's response at `hertz` for a cutoff computed exactly from the pitch
+/// (440 * 2^(10 v - 5) Hz), bandwidth 10 s octaves and 10 dB of boost per volt.
+std::complex<double> PeakingResponse(double pitch, double resonance, double boost, double rate, double hertz) {
+    const double w0 = 2.0 * kPi * OctaveHertz(pitch * 10.0) / rate;
+    const double a = std::pow(10.0, 2.5 * boost);
+    const double alpha = std::sin(w0) * std::sinh(std::numbers::ln2 / 2.0 * 10.0 * resonance * w0 / std::sin(w0));
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * hertz / rate);
+    const std::complex<double> z2 = z1 * z1;
+    return (1.0 + alpha * a - 2.0 * std::cos(w0) * z1 + (1.0 - alpha * a) * z2) /
+           (1.0 + alpha / a - 2.0 * std::cos(w0) * z1 + (1.0 - alpha / a) * z2);
+}
+
+TEST(Equaliser, FollowsThePeakingFormulaAcrossTheBand) {
+    // Sines across two octaves either side of the cutoff, on the skirts where a mistuned
+    // cutoff shows most: the measured response matches the formula's to a hundredth of a
+    // decibel and a tenth of a degree, static and running.
+    constexpr double kRate = 44100.0;
+    for (const bool running : {false, true}) {
+        for (const double ratio : {0.25, 0.5, 0.8, 0.95, 1.0, 1.05, 1.25, 2.0, 4.0}) {
+            const float pitch = 0.4f, resonance = 0.15f, boost = 0.12f;
+            const double hertz = OctaveHertz(pitch * 10.0) * ratio;
+            SCOPED_TRACE(std::to_string(ratio) + (running ? " of the cutoff, running" : " of the cutoff"));
+            FilterRig rig("Parametric EQ");
+            const std::size_t length = 22050;
+            const std::vector<float> x = Sine(length, hertz, kRate);
+            rig.Play("Signal", x);
+            Drive(rig, "Pitch", pitch, running, length);
+            rig.Hold("Resonance", resonance);
+            rig.Hold("Boost/Cut", boost);
+            TestSink& sink = rig.Watch("Output");
+            rig.Start();
+            rig.Run(static_cast<int>(length));
+            const std::complex<double> measured = Response(x, sink.samples, hertz, kRate);
+            const std::complex<double> expected = PeakingResponse(pitch, resonance, boost, kRate, hertz);
+            EXPECT_NEAR(20.0 * std::log10(std::abs(measured)), 20.0 * std::log10(std::abs(expected)), 0.01);
+            EXPECT_NEAR(std::arg(measured / expected) * 180.0 / kPi, 0.0, 0.1);
+        }
+    }
+}
 
 TEST(Equaliser, PassesNoiseUnchangedAtZeroBoost) {
     struct Setting {
