@@ -254,6 +254,74 @@ TEST(SteadyStatePlugin, PlayingVoicesAndChangingPanelValuesAndTextsAllocateNothi
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
 }
 
+TEST(SteadyStatePlugin, DelaysOscillatorsAndToolsPlayingAndChangingAllocateNothing) {
+    // Eight voices of note source, phase-distortion oscillator and delay line; an oscillator
+    // modulates the delay time, a slider sets its feedback; the delay's time and the
+    // oscillator's shapes change while the voices play. The programming tools sit beside them.
+    PatchBuilder patch;
+    CUG& io = *patch.Patch().IoModule();
+    patch.Set(patch.Patch(), "Polyphony", "8");
+    CUG& notes = patch.Add("Midi to CV", "Notes");
+    CUG& osc = patch.Add("Phase Dist Osc", "Osc");
+    CUG& wobble = patch.Add("Oscillator", "Wobble");
+    CUG& delay = patch.Add("Delay", "Echo");
+    auto* feedback = dynamic_cast<CControl*>(&patch.Add("Slider", "Feedback"));
+    CUG& thrasher = patch.Add("Thrasher", "Thrasher");
+    CUG& programmer = patch.Add("GenProg", "Programmer");
+    patch.Add("GenProg Trigger", "Trigger");
+    SpareOf(io).Connect(*notes.FindPlug("MIDI In"));
+    patch.Connect(notes, "Pitch", osc, "Pitch");
+    patch.Connect(notes, "Gate", osc, "Modulation Depth");
+    patch.Connect(osc, "Audio Out", delay, "Signal In");
+    patch.Connect(wobble, "Audio Out", delay, "Modulation");
+    patch.Connect(*feedback, "Signal Out", delay, "Feedback");
+    patch.Connect(delay, "Signal Out", thrasher, "Signal in");
+    patch.Connect(delay, "Signal Out", programmer, "Original");
+    patch.Connect(osc, "Audio Out", programmer, "Clone");
+    delay.FindPlug("Signal Out")->Connect(SpareOf(io));
+    patch.Set(delay, "Delay Time (secs)", "0.05");
+    patch.Set(delay, "Interpolate Output", "1");
+    patch.Set(wobble, "Pitch", "-3");
+    bool failed = false;
+    auto* plugin = new QvVst(&QuietHost, failed, patch.TakeDocument());
+    ASSERT_FALSE(failed);
+    AEffect* effect = plugin->getAeffect();
+    effect->dispatcher(effect, effSetBlockSize, 0, 128, nullptr, 0);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+    ASSERT_NE(delay.unit, nullptr);
+
+    BlockEvents events(4);
+    std::vector<float> left(128), right(128);
+    float* channels[] = {left.data(), right.data()};
+    float loudest = 0.0f;
+    auto block = [&](int i) {
+        events.Clear();
+        events.Add(i % 128, {0x90, static_cast<std::uint8_t>(40 + i % 30), 100});
+        events.Add(127 - i % 100, {0x80, static_cast<std::uint8_t>(40 + (i + 20) % 30), 0});
+        effect->dispatcher(effect, effProcessEvents, 0, 0, events.List(), 0);
+        effect->processReplacing(effect, channels, channels, 128);
+        for (float v : left) loudest = std::max(loudest, std::abs(v));
+    };
+    for (int i = 0; i < 50; ++i) block(i);
+    const long before = allocations, freedBefore = frees;
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 40 == 0) { // the panel's side, which may allocate and free
+            feedback->SetProgramValueText(-1, std::to_string(i % 9));
+            delay.unit->FindPlug("Delay Time (secs)")->SetValueFromString(std::to_string(0.01 + (i % 13) * 0.3));
+            osc.unit->FindPlug("Wave1")->SetValueFromString(std::to_string(i % 8));
+            osc.unit->FindPlug("Wave2")->SetValueFromString(std::to_string(i % 9 - 1));
+            effect->dispatcher(effect, effIdle, 0, 0, nullptr, 0);
+        }
+        counting = true;
+        block(i);
+        counting = false;
+    }
+    EXPECT_EQ(allocations - before, 0);
+    EXPECT_EQ(frees - freedBefore, 0);
+    EXPECT_GT(loudest, 0.01f) << "the voices did sound";
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+}
+
 // Each allocation of a resume in turn fails: the host is never taken down, hears of an engine
 // that could not start through the message and gets silence, and a later resume plays again.
 TEST(SteadyStatePlugin, RunningOutOfMemoryWhileResumingLeavesTheHostRunningAndSilent) {
