@@ -10,11 +10,28 @@ VstIntPtr PlayedPatch::QuietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr,
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
+VstIntPtr PlayedPatch::RecordingHost(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
+    auto* played = effect ? static_cast<PlayedPatch*>(effect->user) : nullptr;
+    if (opcode == audioMasterProcessEvents && played) {
+        const auto* events = static_cast<const VstEvents*>(ptr);
+        for (int i = 0; i < events->numEvents; ++i) {
+            const auto* midi = reinterpret_cast<const VstMidiEvent*>(events->events[i]);
+            if (midi->type != kVstMidiType) continue;
+            played->sent_.push_back({played->rendered_ + static_cast<std::uint32_t>(midi->deltaFrames),
+                                     {static_cast<std::uint8_t>(midi->midiData[0]), static_cast<std::uint8_t>(midi->midiData[1]),
+                                      static_cast<std::uint8_t>(midi->midiData[2])}});
+        }
+        return 1;
+    }
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
 PlayedPatch::PlayedPatch(PatchBuilder& patch, int blockSize, float sampleRate, audioMasterCallback host)
     : blockSize_(blockSize) {
     bool failed = false;
     auto* plugin = new QvVst(host, failed, patch.TakeDocument());
     effect_ = plugin->getAeffect();
+    effect_->user = this;
     if (failed) {
         effect_->dispatcher(effect_, effClose, 0, 0, nullptr, 0);
         throw std::runtime_error("the patch did not load");

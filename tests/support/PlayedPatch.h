@@ -14,10 +14,12 @@ class PlayedPatch {
 public:
     /// A host that answers only the version question.
     static VstIntPtr QuietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float);
+    /// A host that also keeps the MIDI the plug-in sends it, in the PlayedPatch that plays it.
+    static VstIntPtr RecordingHost(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float);
 
     /// Takes the builder's document; the plug-in is resumed at the rate and block size.
     explicit PlayedPatch(PatchBuilder& patch, int blockSize = 64, float sampleRate = 44100.0f,
-                         audioMasterCallback host = &QuietHost);
+                         audioMasterCallback host = &RecordingHost);
     /// Takes over a plug-in a library's entry point made (closing it at the end); it is resumed
     /// at the rate and block size.
     PlayedPatch(AEffect* effect, int blockSize, float sampleRate);
@@ -29,6 +31,17 @@ public:
     void Midi(std::uint32_t time, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
     /// Renders until `frames` samples have been rendered in all.
     void RenderUntil(std::uint32_t frames);
+
+    /// A MIDI message the plug-in sent, at its absolute sample time.
+    struct Sent {
+        std::uint32_t time;
+        std::uint8_t bytes[3];
+        bool operator==(const Sent& o) const {
+            return time == o.time && bytes[0] == o.bytes[0] && bytes[1] == o.bytes[1] && bytes[2] == o.bytes[2];
+        }
+    };
+    /// What the plug-in sent back (with the recording host).
+    const std::vector<Sent>& SentMidi() const { return sent_; }
 
     const std::vector<float>& Output(int channel) const { return outputs_.at(static_cast<std::size_t>(channel)); }
     /// The first sample time at or after `from` where the channel's value differs from the one
@@ -49,5 +62,6 @@ private:
     std::uint32_t rendered_ = 0;
     std::vector<Message> pending_;
     std::vector<std::vector<float>> outputs_;
+    std::vector<Sent> sent_;
     BlockEvents events_{256};
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/midi/MidiChannelList.h"
 #include "engine/voices/VoiceList.h"
 #include "engine/core/connector.h"
 #include "engine/voices/ug_container.h"
@@ -28,7 +29,7 @@ ug_base* ug_notesource::Clone(CUGLookupList& lookup) {
 
 void ug_notesource::ListInterface(InterfaceObjectArray& list) {
     list.Add(midiIn, "MIDI In", DR_IN, "0");
-    list.Add(channel, "Channel", DR_IN, "0", "All=-1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16",
+    list.Add(channel, "Channel", DR_IN, "0", kMidiChannelList,
              IO_MIDI_SETUP | IO_POLYPHONIC_INPUT, "MIDI Channel");
 }
 

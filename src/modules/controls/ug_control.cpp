@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "engine/midi/MidiChannelList.h"
 #include "engine/core/connector.h"
 #include "engine/core/QvAudioMaster.h"
 #include "engine/voices/ug_container.h"
@@ -38,7 +39,7 @@ ug_container* AutomationContainer(const ug_base& control) {
 } // namespace
 
 void ug_control::ListInterface(InterfaceObjectArray& list) {
-    list.Add(channel, "Channel", DR_IN, "0", "All=-1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16",
+    list.Add(channel, "Channel", DR_IN, "0", kMidiChannelList,
              IO_HIDE_UNCONNECTED | IO_MIDI_SETUP | IO_POLYPHONIC_INPUT, "MIDI Channel");
     list.Add(midiIn, "MIDI In", DR_IN, "0", "", IO_HIDE_UNCONNECTED,
              "Use this to automate the control from a MIDI sequence");
