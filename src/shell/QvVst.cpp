@@ -252,7 +252,6 @@ void QvVst::setProgram(std::int32_t program) noexcept {
     if (program < 0 || program >= numPrograms) return;
     try {
         CatchUpHostValues();
-        curProgram = program;
         patchContainer->SetCurrentProgram(program);
     } catch (...) {
         // Out of memory while switching: the controls that switched keep their new values.
@@ -309,9 +308,15 @@ std::int32_t QvVst::fxIdle() noexcept {
 
 // ---- Programs -------------------------------------------------------------------------------
 
+std::int32_t QvVst::getProgram() noexcept {
+    const std::lock_guard lock(patchMutex);
+    const int program = patchContainer->currentProgram;
+    return program < numPrograms ? program : 0;
+}
+
 void QvVst::getProgramName(char* name) noexcept {
     const std::lock_guard lock(patchMutex);
-    getProgramNameIndexed(0, curProgram, name);
+    getProgramNameIndexed(0, getProgram(), name);
 }
 
 void QvVst::setProgramName(char* name) noexcept {

@@ -27,6 +27,8 @@ public:
     std::int32_t processEvents(VstEvents* events) noexcept override;
 
     void setProgram(std::int32_t program) noexcept override;
+    /// The patch's current program, which MIDI program changes move as well as the host.
+    std::int32_t getProgram() noexcept override;
     void getProgramName(char* name) noexcept override;
     void setProgramName(char* name) noexcept override;
     bool getProgramNameIndexed(std::int32_t category, std::int32_t index, char* text) noexcept override;

@@ -78,7 +78,12 @@ VstIntPtr PluginHost::Answer(VstInt32 opcode, void* ptr) {
             // The list holds more pointers than the two its type declares: index through a pointer.
             const VstEvent* const* list = events->events;
             for (VstInt32 i = 0; i < events->numEvents; ++i) {
-                if (list[i] != nullptr && list[i]->type == kVstMidiType) ++midiEventsReceived_;
+                if (list[i] == nullptr || list[i]->type != kVstMidiType) continue;
+                const auto* midi = reinterpret_cast<const VstMidiEvent*>(list[i]);
+                midiReceived_.push_back({transport_.samplePosition + midi->deltaFrames,
+                                         {static_cast<std::uint8_t>(midi->midiData[0]),
+                                          static_cast<std::uint8_t>(midi->midiData[1]),
+                                          static_cast<std::uint8_t>(midi->midiData[2])}});
             }
             return 1;
         }

@@ -43,8 +43,15 @@ public:
     /// May be changed between calls into the plug-in; a renderer moves the position on by block.
     Transport& TransportState() { return transport_; }
 
+    /// A MIDI message the plug-in sent, at its sample time: the transport's position when it
+    /// was sent plus its offset in the block.
+    struct ReceivedMidi {
+        double samplePosition;
+        std::uint8_t bytes[3];
+    };
     /// MIDI events the plug-in sent to the host (audioMasterProcessEvents).
-    std::size_t MidiEventsReceived() const { return midiEventsReceived_; }
+    std::size_t MidiEventsReceived() const { return midiReceived_.size(); }
+    const std::vector<ReceivedMidi>& MidiReceived() const { return midiReceived_; }
 
 private:
     static VstIntPtr Callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
@@ -58,5 +65,5 @@ private:
     std::vector<VstInt32> hostCalls_;
     Transport transport_;
     VstTimeInfo timeInfo_{};
-    std::size_t midiEventsReceived_ = 0;
+    std::vector<ReceivedMidi> midiReceived_;
 };

@@ -72,41 +72,34 @@ int Save(const PluginHost& host, const std::vector<std::string>& arguments) {
     return kExitOk;
 }
 
-int Load(const PluginHost& host, const std::string& path) {
+} // namespace
+
+std::optional<std::string> LoadPresetFile(const PluginHost& host, const std::string& path) {
     const std::optional<std::uint64_t> size = FileSize(path);
     std::optional<std::vector<std::uint8_t>> bytes;
     if (size && *size <= kMaxPresetFileBytes) bytes = ReadFileRange(path, 0, static_cast<std::size_t>(*size));
-    if (!bytes) {
-        ReportError(path + ": Couldn't open file.");
-        return kExitFailed;
-    }
+    if (!bytes) return path + ": Couldn't open file.";
     PresetFile::Contents contents;
     try {
         contents = PresetFile::Parse(*bytes);
     } catch (const PresetFileError& error) {
-        ReportError(path + ": " + error.what());
-        return kExitFailed;
+        return path + ": " + error.what();
     }
     if (!PresetFile::Accepts(contents.pluginId, static_cast<std::uint32_t>(host.Effect()->uniqueID))) {
-        ReportError(path + ": This file not compatible");
-        return kExitFailed;
+        return path + ": This file not compatible";
     }
     // The plug-in ignores a chunk it cannot read and a host cannot learn that it did: such a
     // file is refused here, before the plug-in is touched.
     if (const std::optional<std::string> fault = StateChunk::Fault(contents.chunk)) {
-        ReportError(path + ": " + *fault + "; nothing was loaded");
-        return kExitFailed;
+        return path + ": " + *fault + "; nothing was loaded";
     }
     const bool program = contents.kind == PresetFile::Kind::Program;
     if (program) host.Dispatch(effSetProgramName, 0, 0, contents.programName.data());
     // The plug-in only reads the chunk it is handed.
     host.Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(contents.chunk.size()),
                   const_cast<std::uint8_t*>(contents.chunk.data()));
-    PrintParametersAndPrograms(host);
-    return kExitOk;
+    return std::nullopt;
 }
-
-} // namespace
 
 int RunPreset(const std::vector<std::string>& arguments) {
     const bool save = !arguments.empty() && arguments[0] == "save";
@@ -120,5 +113,11 @@ int RunPreset(const std::vector<std::string>& arguments) {
         ReportError(arguments[1] + ": " + host.Error());
         return kExitFailed;
     }
-    return save ? Save(host, arguments) : Load(host, arguments[2]);
+    if (save) return Save(host, arguments);
+    if (const std::optional<std::string> refused = LoadPresetFile(host, arguments[2])) {
+        ReportError(*refused);
+        return kExitFailed;
+    }
+    PrintParametersAndPrograms(host);
+    return kExitOk;
 }

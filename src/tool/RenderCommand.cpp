@@ -17,6 +17,7 @@
 #include "modules/midi/StandardMidiFile.h"
 #include "platform/os/Files.h"
 #include "platform/vst2/BlockEvents.h"
+#include "tool/MidiFileWriter.h"
 #include "tool/PluginHost.h"
 #include "tool/ToolCommand.h"
 #include "tool/WaveFile.h"
@@ -44,6 +45,11 @@ struct RenderOptions {
     std::optional<int> rate;
     int block = kDefaultBlock;
     WaveSampleFormat format = WaveSampleFormat::Float32;
+    std::optional<int> program;
+    /// NAME=VALUE or INDEX=VALUE, in the order given.
+    std::vector<std::string> parameters;
+    std::string preset;
+    std::string midiOut;
 };
 
 /// Whether the render plays at this rate, whether --rate or the input file gives it: outside
@@ -108,6 +114,16 @@ std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& argu
             const auto block = ParseInt(value, 1, kMaxBlock);
             valid = block.has_value();
             options.block = block.value_or(0);
+        } else if (argument == "--program") {
+            options.program = ParseInt(value, 0, INT_MAX);
+            valid = options.program.has_value();
+        } else if (argument == "--param") {
+            options.parameters.push_back(value);
+            valid = value.find('=') != std::string::npos;
+        } else if (argument == "--preset") {
+            options.preset = value;
+        } else if (argument == "--midi-out") {
+            options.midiOut = value;
         } else if (argument == "--format") {
             const auto format = ParseFormat(value);
             valid = format.has_value();
@@ -230,6 +246,53 @@ std::uint64_t RenderFrames(const RenderOptions& options, const WaveAudio& input,
     return static_cast<std::uint64_t>(std::llround(seconds * rate));
 }
 
+/// The index of a parameter given by its name (as the plug-in shows it) or its number.
+int ParameterIndex(const PluginHost& host, const std::string& key) {
+    const int count = host.Effect()->numParams;
+    if (const std::optional<int> index = ParseInt(key, 0, INT_MAX)) {
+        if (*index < count) return *index;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (host.Text(effGetParamName, i) == key) return i;
+    }
+    throw RenderFailure("the plug-in has no parameter '" + key + "'");
+}
+
+/// What a host sets before it plays: a preset file, then the program, then single parameters.
+void ApplySettings(const PluginHost& host, const RenderOptions& options) {
+    if (!options.preset.empty()) {
+        if (const std::optional<std::string> refused = LoadPresetFile(host, options.preset)) throw RenderFailure(*refused);
+    }
+    if (options.program) {
+        if (*options.program >= host.Effect()->numPrograms) {
+            throw RenderFailure("the plug-in has no program " + std::to_string(*options.program));
+        }
+        host.Dispatch(effSetProgram, 0, *options.program);
+    }
+    for (const std::string& setting : options.parameters) {
+        const std::size_t equals = setting.find('=');
+        const int index = ParameterIndex(host, setting.substr(0, equals));
+        const std::string text = setting.substr(equals + 1);
+        char* end = nullptr;
+        const float value = std::strtof(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !(value >= 0.0f && value <= 1.0f)) {
+            throw RenderFailure("--param " + setting + ": the value must lie from 0 to 1");
+        }
+        host.Effect()->setParameter(host.Effect(), index, value);
+    }
+}
+
+/// Writes what the plug-in sent back, each message at its sample.
+void WriteMidiOut(const PluginHost& host, const std::string& path, int rate) {
+    std::vector<TimedBytes> messages;
+    for (const PluginHost::ReceivedMidi& m : host.MidiReceived()) {
+        messages.push_back({static_cast<std::uint64_t>(m.samplePosition), {m.bytes[0], m.bytes[1], m.bytes[2]}});
+    }
+    const std::optional<std::vector<std::uint8_t>> file = SampleExactMidiFile(messages, rate);
+    if (!file) throw RenderFailure(path + ": no MIDI file division gives sample-exact times at " + std::to_string(rate) + " Hz");
+    if (!WriteFileBytes(path, *file)) throw RenderFailure(path + ": cannot write the file");
+}
+
 /// Runs the plug-in over `frames` samples as a host would and writes its outputs; answers the
 /// summary line.
 std::string Render(const RenderOptions& options, const WaveAudio& input, const std::optional<MidiTimeline>& midi,
@@ -247,6 +310,7 @@ std::string Render(const RenderOptions& options, const WaveAudio& input, const s
     transport.tempo = midi ? midi->firstTempoBpm : 120.0;
     host.Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
     host.Dispatch(effSetBlockSize, 0, options.block);
+    ApplySettings(host, options);
     host.Dispatch(effMainsChanged, 0, 1);
     transport.playing = true;
 
@@ -272,6 +336,9 @@ std::string Render(const RenderOptions& options, const WaveAudio& input, const s
         for (auto& channel : outputs.samples) std::fill(channel.begin(), channel.end(), 0.0f);
         transport.samplePosition = static_cast<double>(position);
         effect->processReplacing(effect, inputs.pointers.data(), outputs.pointers.data(), count);
+        // A host's user-interface thread gives the plug-in its idle time between blocks; here
+        // after every block, so that a render comes out the same every time.
+        host.Dispatch(effIdle);
         meter.Add(outputs.pointers.data(), count);
         output.Write(outputs.pointers.data(), static_cast<std::size_t>(count));
     }
@@ -279,6 +346,7 @@ std::string Render(const RenderOptions& options, const WaveAudio& input, const s
     transport.playing = false;
     host.Dispatch(effMainsChanged, 0, 0);
     output.Close();
+    if (!options.midiOut.empty()) WriteMidiOut(host, options.midiOut, rate);
 
     const double seconds = static_cast<double>(frames) / rate;
     char factor[32];

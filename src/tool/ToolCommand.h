@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,3 +32,6 @@ int RunPreset(const std::vector<std::string>& arguments);
 class PluginHost;
 /// Prints the plug-in's parameters (index, name, value as shown, unit) and programs.
 void PrintParametersAndPrograms(const PluginHost& host);
+/// Hands a .fxp or .fxb file to the plug-in as a host does; answers why not when the file is
+/// refused (the plug-in is then untouched).
+std::optional<std::string> LoadPresetFile(const PluginHost& host, const std::string& path);

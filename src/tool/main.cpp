@@ -18,7 +18,8 @@ const ToolCommand kCommands[] = {
      RunInfo},
     {"render", "play a plug-in into a wave file",
      "usage: quorvel render PLUGIN.so [--in INPUT.wav] [--midi SONG.mid] [--seconds N] [--rate R]\n"
-     "                      [--block N] [--format float|16|24] -o OUTPUT.wav\n"
+     "                      [--block N] [--format float|16|24] [--preset FILE.fxp|FILE.fxb]\n"
+     "                      [--program P] [--param NAME=VALUE ...] [--midi-out OUT.mid] -o OUTPUT.wav\n"
      "\n"
      "Runs PLUGIN.so as a host does (open, sample rate, block size, resume, then blocks of audio\n"
      "with their MIDI events) and writes its outputs to OUTPUT.wav (32-bit float unless --format\n"
@@ -26,6 +27,10 @@ const ToolCommand kCommands[] = {
      "its end); SONG.mid (format 0 or 1) is played to it with every tempo change. The rate is R,\n"
      "else the input's, else 44100 Hz; blocks hold N samples (default 512). The length is\n"
      "--seconds, else the input's, else the MIDI file's plus 2 seconds, else 5 seconds.\n"
+     "Before the first block the preset file is loaded, then program P selected, then each\n"
+     "parameter (by name as info shows it, or by number) set to VALUE from 0 to 1. The plug-in gets\n"
+     "its idle call after every block. With --midi-out, the MIDI the plug-in sends back is written\n"
+     "to OUT.mid with one tick per sample.\n"
      "Prints one line: length, peak and RMS level of each channel, the real-time factor (render\n"
      "time / audio time) and the MIDI events the plug-in sent back.\n",
      RunRender},

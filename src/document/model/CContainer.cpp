@@ -321,8 +321,7 @@ void CContainer::ForgetUnits() {
         if (auto* container = dynamic_cast<CContainer*>(child.get())) {
             container->ForgetUnits();
         } else if (auto* module = dynamic_cast<CUG*>(child.get())) {
-            module->unit = nullptr;
-            if (auto* control = dynamic_cast<CControl*>(module)) control->link = nullptr;
+            module->ForgetUnit();
         }
     }
 }

@@ -52,6 +52,11 @@ void CControl::PresentedValueChanged(bool fromEngine) {
     if (!takingEngineValue_) SendValueToUnit(1);
 }
 
+void CControl::ForgetUnit() {
+    CUG::ForgetUnit();
+    link = nullptr;
+}
+
 void CControl::Refresh() {
     if (link == nullptr) return;
     takingEngineValue_ = true;

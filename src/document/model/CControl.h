@@ -57,6 +57,7 @@ public:
     /// change comes from the engine, so it is neither sent back to the unit nor reported to
     /// the host as automation.
     void Refresh() override;
+    void ForgetUnit() override;
 
     // The control seen as a parameter: its value is the current program's.
     std::string Name() const override { return title; }

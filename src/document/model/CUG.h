@@ -42,6 +42,9 @@ public:
     std::vector<std::unique_ptr<CPlug2>> plugs;
     std::string title;
     bool mute = false;
+    /// Drops every pointer into the engine, which is going away.
+    virtual void ForgetUnit() { unit = nullptr; }
+
     /// The engine unit built from this module while an engine exists, else null. Not stored.
     ug_base* unit = nullptr;
     ArchiveRect structureRect{0, 0, 20, 20};

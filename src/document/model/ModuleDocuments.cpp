@@ -111,6 +111,15 @@ void Ctl_PatchSel::AfterLoad() {
     }
 }
 
+void Ctl_PatchSel::Refresh() {
+    if (link != nullptr && parent != nullptr) parent->SetCurrentProgram(link->SelectedProgram());
+}
+
+void Ctl_PatchSel::ForgetUnit() {
+    CUG::ForgetUnit();
+    link = nullptr;
+}
+
 void Ctl_SelfDrawing::Serialize(Archive& ar) {
     CControl::Serialize(ar);
     const int version = ar.FileVersion();

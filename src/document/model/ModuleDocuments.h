@@ -3,6 +3,8 @@
 
 #include "document/model/CContainer.h"
 #include "document/model/CControl.h"
+#include "document/model/PatchSelectLink.h"
+#include "document/model/Refreshable.h"
 
 // The document classes of the module types. Most add nothing to their base but their name in
 // the patch file; a control class also fixes the kind of value it keeps and for how many
@@ -57,12 +59,19 @@ public:
 };
 
 /// The patch selector. Files before version 50 stored it as a control whose value was the
-/// selected program; that program becomes its container's current one.
-class Ctl_PatchSel : public CUG {
+/// selected program; that program becomes its container's current one. While an engine runs,
+/// a program change its unit took from MIDI becomes the container's current program when the
+/// user-interface thread refreshes it.
+class Ctl_PatchSel : public CUG, public Refreshable {
 public:
     QV_PERSISTENT_CLASS
     void Serialize(Archive& ar) override;
     void AfterLoad() override;
+    void Refresh() override;
+    void ForgetUnit() override;
+
+    /// Its unit's side, while an engine runs.
+    PatchSelectLink* link = nullptr;
 
 private:
     int oldSelectedProgram = -1;

@@ -6,6 +6,7 @@
 #include "document/model/CContainer.h"
 #include "document/model/CControl.h"
 #include "document/model/CLine2.h"
+#include "document/model/ModuleDocuments.h"
 #include "document/registry/ModuleRegistry.h"
 #include "engine/core/ProcessingOrder.h"
 #include "engine/core/QvAudioMaster.h"
@@ -134,6 +135,9 @@ ug_base* EngineBuilder::CreateUnit(CUG& module) {
     if (auto* control = dynamic_cast<CControl*>(&module)) {
         control->link = dynamic_cast<ControlLink*>(unit);
         control->SendValueToUnit(2); // the control's first value, taken at once
+    }
+    if (auto* selector = dynamic_cast<Ctl_PatchSel*>(&module)) {
+        selector->link = dynamic_cast<PatchSelectLink*>(unit);
     }
     return owned.release();
 }

@@ -11,10 +11,12 @@
 #include "modules/midi/ug_midi_monitor.h"
 #include "modules/midi/ug_midi_port.h"
 #include "modules/midi/ug_midi_to_cv.h"
+#include "modules/midi/ug_patch_sel.h"
 
 void RegisterMidiTypes(ModuleRegistry& registry) {
     registry.BindUnit(9, "Midi to CV", &UnitFactory<ug_midi_to_cv>);
     registry.BindUnit(14, "Drum Trigger", &UnitFactory<ug_drum_trigger>);
+    registry.BindUnit(15, "Patch Select", &UnitFactory<ug_patch_sel>);
     registry.BindUnit(16, "MIDI In", &UnitFactory<ug_midi_in>);
     registry.BindUnit(30, "MIDI Out", &UnitFactory<ug_midi_out>);
     registry.BindUnit(31, "Controllers", &UnitFactory<ug_midi_controllers>);
