@@ -1,5 +1,7 @@
 #include "modules/waveshapers/ug_wave_shaper.h"
 
+#include <utility>
+
 #include "engine/core/SampleSpan.h"
 #include "engine/core/connector.h"
 #include "modules/waveshapers/ShaperCurve.h"
@@ -33,6 +35,8 @@ void ug_wave_shaper::Open() {
 }
 
 void ug_wave_shaper::OnPlugStateChange(std::uint32_t time, connector* c, state_type newState) noexcept {
+    // Not the control base's: it refiles the control when its MIDI controller plugs change,
+    // and this module has none.
     if (c->to != plug(0)) return;
     if (newState == ST_RUN) {
         SetProcess(&ug_wave_shaper::ProcessRunning);
