@@ -18,6 +18,7 @@ void BindEveryFamily(ModuleRegistry& registry) {
     RegisterSwitchTypes(registry);
     RegisterDelayTypes(registry);
     RegisterToolTypes(registry);
+    RegisterWaveshaperTypes(registry);
 }
 
 const bool catalogueInstalled = (ModuleRegistry::SetUnitCatalogue(&BindEveryFamily), true);

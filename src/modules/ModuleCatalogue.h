@@ -12,3 +12,4 @@ void RegisterFilterTypes(ModuleRegistry& registry);
 void RegisterSwitchTypes(ModuleRegistry& registry);
 void RegisterDelayTypes(ModuleRegistry& registry);
 void RegisterToolTypes(ModuleRegistry& registry);
+void RegisterWaveshaperTypes(ModuleRegistry& registry);
