@@ -12,6 +12,7 @@
 #include "engine/core/QvAudioMaster.h"
 #include "engine/core/connector.h"
 #include "engine/core/ug_base.h"
+#include "engine/voices/AutomationOutput.h"
 #include "engine/voices/ug_container.h"
 
 namespace {
@@ -158,6 +159,16 @@ void EngineBuilder::BuildContents(CContainer& container, ug_container& target) {
             unit = CreateUG(*module);
             if (!unit) continue;
             target.AddUnit(target.LastVoice(), unit);
+            if (module->moduleType->flags & MTF_MIDI_AUTOMATION) {
+                if (ug_base* output = CreateAutomatorOutput(*unit, *module)) {
+                    target.AddUnit(target.LastVoice(), output);
+                    output->patchOwner = container.unit;
+                    if (auto* owner = dynamic_cast<ug_container*>(container.unit)) {
+                        owner->automator = unit;
+                        owner->automatorOutput = dynamic_cast<AutomationOutput*>(output);
+                    }
+                }
+            }
             if (module->moduleType->flags & MTF_IO_MOD) {
                 // The inner ends of the container's plugs meet their outer ends.
                 for (const auto& plug : module->plugs) {
@@ -176,6 +187,47 @@ void EngineBuilder::BuildContents(CContainer& container, ug_container& target) {
     }
     for (const CUG* module : built) {
         ConnectOutputs(*module);
+    }
+    if (auto* owner = dynamic_cast<ug_container*>(container.unit); owner && owner->automatorOutput) {
+        WireAutomation(container, *owner);
+    }
+}
+
+ug_base* EngineBuilder::CreateAutomatorOutput(ug_base& automator, CUG& module) {
+    std::unique_ptr<ug_base> output(CreateUnitByName("MIDI Automator Output", &master_));
+    auto* sender = dynamic_cast<AutomationOutput*>(output.get());
+    UPlug* automatorOut = automator.FindPlug("MIDI Out");
+    UPlug* outputOut = output ? output->FindPlug("MIDI Out") : nullptr;
+    if (!sender || !automatorOut || !outputOut) return nullptr;
+    output->documentModule = &module;
+    output->SetupBuffers();
+    sender->SetAutomator(automator);
+    automatorOut->proxy = outputOut;
+    return output.release();
+}
+
+void EngineBuilder::WireAutomation(const CContainer& container, ug_container& owner) {
+    // The control that picks the automator's channel must not move when that channel speaks.
+    const CUG* channelSetter = nullptr;
+    if (const CPlug2* channel = owner.automator->documentModule->FindPlug("Channel"); channel && !channel->lines.empty()) {
+        const CPlug2* far = channel->lines.front()->OtherEnd(*channel);
+        channelSetter = far ? far->owner : nullptr;
+        if (channelSetter && channelSetter->unit && dynamic_cast<const CControl*>(channelSetter)) {
+            if (UPlug* id = channelSetter->unit->FindPlug("MIDI Controller ID")) id->SetValueFromString("-1");
+        }
+    }
+    UPlug* hiddenOut = owner.automator->FindPlug("Hidden Output");
+    UPlug* hiddenIn = dynamic_cast<ug_base*>(owner.automatorOutput)->FindPlug("Hidden Input");
+    if (!hiddenOut || !hiddenIn) return;
+    for (const auto& child : container.children) {
+        const auto* control = dynamic_cast<const CControl*>(child.get());
+        if (!control || control == channelSetter || !control->unit || !control->IsAutomatable()) continue;
+        UPlug* midiIn = control->unit->FindPlug("MIDI In");
+        UPlug* midiOut = control->unit->FindPlug("MIDI Out");
+        if (midiIn && midiOut) {
+            ug_base::Connect(hiddenOut, midiIn);
+            ug_base::Connect(midiOut, hiddenIn);
+        }
     }
 }
 

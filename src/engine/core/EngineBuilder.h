@@ -39,6 +39,12 @@ private:
     void BuildContents(CContainer& container, ug_container& target);
     void ApplyStoredValues(const CUG& module);
     void ConnectOutputs(const CUG& module);
+    /// Builds the "MIDI Automator Output" beside an automator unit: connections to the
+    /// automator's "MIDI Out" land on it. Null when the type has no unit.
+    ug_base* CreateAutomatorOutput(ug_base& automator, CUG& module);
+    /// Orders a container's automatable controls between its automator and the automator's
+    /// output, and keeps the control that sets the automator's channel from being automated.
+    void WireAutomation(const CContainer& container, ug_container& owner);
     void RemoveBoundaries(ug_container& container);
 
     UPlug* UnitPlug(const CPlug2* plug) const;

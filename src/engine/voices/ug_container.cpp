@@ -523,3 +523,7 @@ void ug_container::AutomateControls(std::uint32_t time, int controller, int nrpn
         }
     }
 }
+
+void ug_container::ControlChanged(std::uint32_t time, int controller, int nrpn, float value) noexcept {
+    if (automatorOutput != nullptr && midiAutomation) automatorOutput->SendControl(time, controller, nrpn, value);
+}

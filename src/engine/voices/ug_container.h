@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/voices/AutomationOutput.h"
 #include "engine/voices/FiledControl.h"
 #include "engine/voices/VoiceList.h"
 #include "engine/core/ug_base.h"
@@ -61,8 +62,14 @@ public:
     /// automation is on: event 15 at `time`. Controls set to 99 answer only when their NRPN
     /// number is nrpnB, those set to 101 only when it is nrpnA.
     void AutomateControls(std::uint32_t time, int controller, int nrpnA, int nrpnB, float value) noexcept;
+    /// A panel control of this container changed at `time`: with MIDI automation on, its value
+    /// leaves through the automator output as controller messages.
+    void ControlChanged(std::uint32_t time, int controller, int nrpn, float value) noexcept;
 
     bool midiAutomation = false;
+    /// The container's "MIDI Automator" and the output built beside it, when it holds one.
+    ug_base* automator = nullptr;
+    AutomationOutput* automatorOutput = nullptr;
 
     /// The most voices a container plays, whatever a damaged patch says.
     static constexpr int kMaxPolyphony = 200;

@@ -77,6 +77,7 @@ void ug_control::HandleUINotify(int code, int value) noexcept {
     switch (code) {
     case 1:
         SetFromStoredValue(true);
+        AnnounceChange();
         break;
     case 2:
         SetFromStoredValue(false);
@@ -99,6 +100,11 @@ void ug_control::MoveFromPanel(float position) noexcept {
     if (!SetFromPanel(position)) return;
     movedPosition_.store(NormalisedPosition(), std::memory_order_release);
     QueueDocumentRefresh();
+    AnnounceChange();
+}
+
+void ug_control::AnnounceChange() noexcept {
+    if (ug_container* owner = AutomationContainer(*this)) owner->ControlChanged(clock, controller, nrpn, NormalisedPosition());
 }
 
 void ug_control::QueuePanelPosition(float position) noexcept {

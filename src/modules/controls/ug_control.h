@@ -71,6 +71,8 @@ private:
     /// Moves the value to a panel position on the audio thread (the host's value or MIDI
     /// automation) and queues the document control's refresh.
     void MoveFromPanel(float position) noexcept;
+    /// Lets the container send the new value out as MIDI, when it automates its controls.
+    void AnnounceChange() noexcept;
 
     std::atomic<double> offeredNumber_{0.0};
     std::atomic<float> movedPosition_{0.0f};

@@ -5,6 +5,7 @@
 #include "document/registry/ModuleRegistry.h"
 #include "modules/midi/ug_cv_midi.h"
 #include "modules/midi/ug_drum_trigger.h"
+#include "modules/midi/ug_midi_automator.h"
 #include "modules/midi/ug_midi_controllers.h"
 #include "modules/midi/ug_midi_filter.h"
 #include "modules/midi/ug_midi_keyboard.h"
@@ -23,5 +24,7 @@ void RegisterMidiTypes(ModuleRegistry& registry) {
     registry.BindUnit(64, "KeyBoard", &UnitFactory<ug_midi_keyboard>);
     registry.BindUnit(77, "MIDI Monitor", &UnitFactory<ug_midi_monitor>);
     registry.BindUnit(84, "Trigger to MIDI", &UnitFactory<ug_cv_midi>);
+    registry.BindUnit(90, "MIDI Automator", &UnitFactory<ug_midi_automator>);
+    registry.BindUnit(91, "MIDI Automator Output", &UnitFactory<ug_midi_automator_out>);
     registry.BindUnit(92, "MIDI Filter", &UnitFactory<ug_midi_filter>);
 }
