@@ -19,6 +19,7 @@ void BindEveryFamily(ModuleRegistry& registry) {
     RegisterDelayTypes(registry);
     RegisterToolTypes(registry);
     RegisterWaveshaperTypes(registry);
+    RegisterAnalysisTypes(registry);
 }
 
 const bool catalogueInstalled = (ModuleRegistry::SetUnitCatalogue(&BindEveryFamily), true);

@@ -13,3 +13,4 @@ void RegisterSwitchTypes(ModuleRegistry& registry);
 void RegisterDelayTypes(ModuleRegistry& registry);
 void RegisterToolTypes(ModuleRegistry& registry);
 void RegisterWaveshaperTypes(ModuleRegistry& registry);
+void RegisterAnalysisTypes(ModuleRegistry& registry);

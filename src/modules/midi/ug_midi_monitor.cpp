@@ -38,6 +38,10 @@ const std::array<std::string, 128>& ControllerNames() {
 
 ug_midi_monitor::ug_midi_monitor() { ControllerNames(); }
 
+const std::string& ug_midi_monitor::ControllerName(int controller) noexcept {
+    return ControllerNames()[static_cast<std::size_t>(controller & 0x7F)];
+}
+
 void ug_midi_monitor::ListInterface(InterfaceObjectArray& list) {
     list.Add(in_, "MIDI In", DR_IN, "", "", 0, "MIDI Input Plug");
     list.Add(channel_, "Channel", DR_IN, "-1", kMidiChannelList, IO_POLYPHONIC_INPUT | IO_MIDI_SETUP, "MIDI Channel");
@@ -45,9 +49,7 @@ void ug_midi_monitor::ListInterface(InterfaceObjectArray& list) {
 
 void ug_midi_monitor::Open() {
     ug_base::Open();
-    Line on;
-    std::snprintf(on.text.data(), kLineLength, "Sound ON\n");
-    Show(on);
+    lines_.Print("Sound ON\n");
     SetProcess(&ug_midi_monitor::SleepIfIdle);
 }
 
@@ -58,7 +60,7 @@ void ug_midi_monitor::Process(int count) noexcept {
 
 void ug_midi_monitor::HandleEvent(ug_event* event) noexcept {
     if (event->type == UET_MIDI) {
-        Show(Describe(static_cast<std::uint32_t>(event->parm1)));
+        lines_.Print("%s", Describe(static_cast<std::uint32_t>(event->parm1)).data());
     } else {
         ug_base::HandleEvent(event);
     }
@@ -72,8 +74,9 @@ ug_midi_monitor::Line ug_midi_monitor::Describe(std::uint32_t message) noexcept 
     if (kind == 0x90 && d2 == 0) {
         kind = 0x80;
     }
-    Line line;
-    char* text = line.text.data();
+    Line line{};
+    char* text = line.data();
+    constexpr std::size_t kLineLength = TextLines::kLineLength;
     int used = 0;
     if (kind >= 0x80 && kind < 0xF0) {
         used = std::snprintf(text, kLineLength, "C%2d ", (status & 0x0F) + 1);
@@ -97,7 +100,7 @@ ug_midi_monitor::Line ug_midi_monitor::Describe(std::uint32_t message) noexcept 
         if (d1 >= 128) {
             std::snprintf(rest, room, "Cntlr: ILEGAL CNTRLR\n");
         } else {
-            std::snprintf(rest, room, "Cntlr: %.20s (%d)\n", ControllerNames()[static_cast<std::size_t>(d1)].c_str(), d2);
+            std::snprintf(rest, room, "Cntlr: %.20s (%d)\n", ControllerName(d1).c_str(), d2);
         }
         break;
     case 0xC0:
@@ -123,15 +126,4 @@ ug_midi_monitor::Line ug_midi_monitor::Describe(std::uint32_t message) noexcept 
         break;
     }
     return line;
-}
-
-void ug_midi_monitor::Show(const Line& line) noexcept { lines_.Push(line); }
-
-bool ug_midi_monitor::TakeLine(std::string& line) {
-    Line taken;
-    if (!lines_.Pop(taken)) {
-        return false;
-    }
-    line = taken.text.data();
-    return true;
 }

@@ -132,7 +132,7 @@ TEST(MidiMonitor, ShowsEachMessageAsALine) {
         {Pack(0x35, 1, 2), "Byte = 30 01 02\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_STREQ(ug_midi_monitor::Describe(c.message).text.data(), c.line);
+        EXPECT_STREQ(ug_midi_monitor::Describe(c.message).data(), c.line);
     }
 }
 
@@ -168,8 +168,8 @@ TEST(MidiMonitor, LinesWaitForTheReaderAndABacklogDropsNewLines) {
     EXPECT_EQ(line, "C 1 Note On  (  0,100)\n");
     int taken = 2;
     while (monitor.TakeLine(line)) ++taken;
-    EXPECT_EQ(taken, static_cast<int>(ug_midi_monitor::kLines) - 1);
-    EXPECT_EQ(monitor.DroppedLines(), 1001u - (ug_midi_monitor::kLines - 1));
+    EXPECT_EQ(taken, static_cast<int>(TextLines::kLines) - 1);
+    EXPECT_EQ(monitor.DroppedLines(), 1001u - (TextLines::kLines - 1));
     burst.perBlock = 3;
     rig.RunBlocks(1);
     taken = 0;
