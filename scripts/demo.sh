@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build -DQV_BENCH=OFF
+# Only what the demo plays: the plug-in and the tool, not the tests.
+QV_TARGETS="Quorvel quorvel" scripts/build.sh build -DQV_BENCH=OFF
 mkdir -p out
 build/quorvel build examples/subtractive.yaml -o out/Demo.dat
 build/quorvel bundle build/Quorvel.so out/Demo.dat -o out/Demo.so
