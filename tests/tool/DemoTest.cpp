@@ -2,12 +2,16 @@
 // plug-in and the example tune rendered through it, the same bytes on every run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <regex>
 #include <string>
 
 #include "e2e/ProcessRun.h"
 #include "platform/os/Files.h"
+#include "modules/midi/MidiFileBytes.h"
 #include "support/TempFolder.h"
+#include "tool/WaveFile.h"
 
 namespace {
 
@@ -39,6 +43,32 @@ TEST(Demo, TheInstrumentPlaysTheTuneToTheSameBytesEveryTime) {
             EXPECT_TRUE(text == first) << "the second render differs";
         }
     }
+}
+
+TEST(Demo, TheEchoExampleRepeatsAShortNoteThreeTenthsOfASecondLater) {
+    TempFolder folder;
+    const std::string patch = folder.File("Echo.dat"), plugin = folder.File("Echo.so");
+    const std::string tool = Quoted(kTool) + " ";
+    ASSERT_EQ(RunCommand(tool + "build " + Quoted(kExamples + "echo-shaper.yaml") + " -o " + Quoted(patch)).exitCode, 0);
+    ASSERT_EQ(RunCommand(tool + "bundle " + Quoted(kPlugin) + " " + Quoted(patch) + " -o " + Quoted(plugin)).exitCode, 0);
+    // One note of a twentieth of a second at 120 bpm, 96 ticks a quarter (0.05 s is 9.6 ticks).
+    MidiFileBytes midi(0, 1, 96);
+    midi.Chunk({0x00, 0x90, 0x3C, 0x64, 0x0A, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00});
+    ASSERT_TRUE(WriteFileBytes(folder.File("note.mid"), midi.Bytes()));
+    const ProcessRun run = RunCommand(tool + "render " + Quoted(plugin) + " --seconds 1 --midi " +
+                                      Quoted(folder.File("note.mid")) + " -o " + Quoted(folder.File("echo.wav")));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<float> out = WaveFile::Read(folder.File("echo.wav")).channels.at(0);
+    // The first echo is the note as it was, once the note itself has died away; the second is
+    // four tenths of it.
+    const std::size_t delay = 13230;
+    float loudest = 0.0f;
+    for (std::size_t n = 0; n < delay; ++n) {
+        loudest = std::max(loudest, std::abs(out[n]));
+        ASSERT_NEAR(out[n + delay], out[n], 1e-4f) << "sample " << n;
+        ASSERT_NEAR(out[n + 2 * delay], 0.4f * out[n], 1e-4f) << "sample " << n;
+    }
+    EXPECT_GT(loudest, 0.05f);
 }
 
 } // namespace
