@@ -254,16 +254,19 @@ TEST(SteadyStatePlugin, PlayingVoicesAndChangingPanelValuesAndTextsAllocateNothi
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
 }
 
-TEST(SteadyStatePlugin, DelaysOscillatorsAndToolsPlayingAndChangingAllocateNothing) {
-    // Eight voices of note source, phase-distortion oscillator and delay line; an oscillator
-    // modulates the delay time, a slider sets its feedback; the delay's time and the
-    // oscillator's shapes change while the voices play. The programming tools sit beside them.
+TEST(SteadyStatePlugin, DelaysShapersAnalysersAndMidiModulesPlayingAndChangingAllocateNothing) {
+    // Eight voices of note source, phase-distortion oscillator, waveshaper and delay line; an
+    // oscillator modulates the delay time, a slider sets its feedback; the delay's time, the
+    // oscillator's shapes and the shaper's formula change while the voices play. The host's MIDI
+    // also goes through the MIDI modules, the sound into the analysers, and the programming
+    // tools sit beside them.
     PatchBuilder patch;
     CUG& io = *patch.Patch().IoModule();
     patch.Set(patch.Patch(), "Polyphony", "8");
     CUG& notes = patch.Add("Midi to CV", "Notes");
     CUG& osc = patch.Add("Phase Dist Osc", "Osc");
     CUG& wobble = patch.Add("Oscillator", "Wobble");
+    auto* shaper = dynamic_cast<CControl*>(&patch.Add("WaveShaper2", "Shaper"));
     CUG& delay = patch.Add("Delay", "Echo");
     auto* feedback = dynamic_cast<CControl*>(&patch.Add("Slider", "Feedback"));
     CUG& thrasher = patch.Add("Thrasher", "Thrasher");
@@ -272,13 +275,30 @@ TEST(SteadyStatePlugin, DelaysOscillatorsAndToolsPlayingAndChangingAllocateNothi
     SpareOf(io).Connect(*notes.FindPlug("MIDI In"));
     patch.Connect(notes, "Pitch", osc, "Pitch");
     patch.Connect(notes, "Gate", osc, "Modulation Depth");
-    patch.Connect(osc, "Audio Out", delay, "Signal In");
+    patch.Connect(osc, "Audio Out", *shaper, "Signal In");
+    patch.Connect(*shaper, "Signal Out", delay, "Signal In");
     patch.Connect(wobble, "Audio Out", delay, "Modulation");
     patch.Connect(*feedback, "Signal Out", delay, "Feedback");
     patch.Connect(delay, "Signal Out", thrasher, "Signal in");
     patch.Connect(delay, "Signal Out", programmer, "Original");
     patch.Connect(osc, "Audio Out", programmer, "Clone");
     delay.FindPlug("Signal Out")->Connect(SpareOf(io));
+    for (const char* analyser : {"Scope", "Freq Analyser", "Volt Meter"}) {
+        CUG& unit = patch.Add(analyser);
+        delay.FindPlug("Signal Out")->Connect(*unit.plugs.front());
+    }
+    // The host's MIDI through a filter into the controllers, the program selector, the
+    // automator and the monitor; a trigger makes notes of the delay's output.
+    CUG& filter = patch.Add("MIDI Filter", "Filter");
+    SpareOf(io).Connect(*filter.FindPlug("MIDI In"));
+    for (const char* type : {"Controllers", "Patch Select", "MIDI Automator", "MIDI Monitor"}) {
+        filter.FindPlug("MIDI Out")->Connect(*patch.Add(type).FindPlug("MIDI In"));
+    }
+    patch.Set(patch.Patch(), "MIDI Automation", "1");
+    patch.Set(*feedback, "MIDI Controller ID", "7");
+    CUG& trigger = patch.Add("Trigger to MIDI", "Trigger");
+    patch.Connect(delay, "Signal Out", trigger, "Gate");
+    trigger.FindPlug("MIDI Data")->Connect(SpareOf(io));
     patch.Set(delay, "Delay Time (secs)", "0.05");
     patch.Set(delay, "Interpolate Output", "1");
     patch.Set(wobble, "Pitch", "-3");
@@ -290,7 +310,7 @@ TEST(SteadyStatePlugin, DelaysOscillatorsAndToolsPlayingAndChangingAllocateNothi
     effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
     ASSERT_NE(delay.unit, nullptr);
 
-    BlockEvents events(4);
+    BlockEvents events(8);
     std::vector<float> left(128), right(128);
     float* channels[] = {left.data(), right.data()};
     float loudest = 0.0f;
@@ -298,6 +318,8 @@ TEST(SteadyStatePlugin, DelaysOscillatorsAndToolsPlayingAndChangingAllocateNothi
         events.Clear();
         events.Add(i % 128, {0x90, static_cast<std::uint8_t>(40 + i % 30), 100});
         events.Add(127 - i % 100, {0x80, static_cast<std::uint8_t>(40 + (i + 20) % 30), 0});
+        events.Add(60, {0xB0, 7, static_cast<std::uint8_t>(i % 128)});
+        events.Add(70, {0xC0, static_cast<std::uint8_t>(i % 4), 0});
         effect->dispatcher(effect, effProcessEvents, 0, 0, events.List(), 0);
         effect->processReplacing(effect, channels, channels, 128);
         for (float v : left) loudest = std::max(loudest, std::abs(v));
@@ -310,6 +332,7 @@ TEST(SteadyStatePlugin, DelaysOscillatorsAndToolsPlayingAndChangingAllocateNothi
             delay.unit->FindPlug("Delay Time (secs)")->SetValueFromString(std::to_string(0.01 + (i % 13) * 0.3));
             osc.unit->FindPlug("Wave1")->SetValueFromString(std::to_string(i % 8));
             osc.unit->FindPlug("Wave2")->SetValueFromString(std::to_string(i % 9 - 1));
+            shaper->SetProgramValueText(-1, "5 * tanh(x / " + std::to_string(1 + i % 5) + ")");
             effect->dispatcher(effect, effIdle, 0, 0, nullptr, 0);
         }
         counting = true;
