@@ -2,7 +2,10 @@
 // panel values and texts all work from memory reserved before the audio starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <new>
 
 #include "engine/EngineFixture.h"
@@ -198,6 +201,62 @@ TEST(SteadyStatePlugin, ProcessCallsWithMidiAllocateNothing) {
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
 }
 
+/// A patch of voices played in the plug-in in blocks of 128 samples: a new note every block,
+/// each held for ten, so that voices start, are stolen and sleep. Every fortieth block the
+/// panel's and the host's side get their turn first, which may allocate and free; the blocks
+/// themselves are counted.
+class CountedVoices {
+public:
+    explicit CountedVoices(PatchBuilder& patch) {
+        bool failed = false;
+        auto* plugin = new QvVst(&QuietHost, failed, patch.TakeDocument());
+        effect = plugin->getAeffect();
+        EXPECT_FALSE(failed);
+        effect->dispatcher(effect, effSetBlockSize, 0, 128, nullptr, 0);
+        effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+    }
+    ~CountedVoices() { effect->dispatcher(effect, effClose, 0, 0, nullptr, 0); }
+
+    /// Plays `blocks` counted blocks after fifty that are not; `extra` adds messages to a
+    /// block, `panelSide` runs before every fortieth.
+    void Play(int blocks, const std::function<void(int)>& panelSide,
+              const std::function<void(BlockEvents&, int)>& extra = nullptr) {
+        for (int i = 0; i < 50; ++i) Block(i, extra);
+        const long before = allocations, freedBefore = frees;
+        for (int i = 0; i < blocks; ++i) {
+            if (i % 40 == 0) {
+                panelSide(i);
+                effect->dispatcher(effect, effIdle, 0, 0, nullptr, 0);
+            }
+            counting = true;
+            Block(i, extra);
+            counting = false;
+        }
+        allocated = allocations - before;
+        freed = frees - freedBefore;
+    }
+
+    AEffect* effect = nullptr;
+    long allocated = 0;
+    long freed = 0;
+    float loudest = 0.0f;
+
+private:
+    void Block(int i, const std::function<void(BlockEvents&, int)>& extra) {
+        events_.Clear();
+        events_.Add(i % 128, {0x90, static_cast<std::uint8_t>(40 + i % 30), 100});
+        events_.Add(127 - i % 100, {0x80, static_cast<std::uint8_t>(40 + (i + 20) % 30), 0});
+        if (extra) extra(events_, i);
+        effect->dispatcher(effect, effProcessEvents, 0, 0, events_.List(), 0);
+        effect->processReplacing(effect, channels_, channels_, 128);
+        for (float v : left_) loudest = std::max(loudest, std::abs(v));
+    }
+
+    BlockEvents events_{8};
+    std::vector<float> left_ = std::vector<float>(128), right_ = std::vector<float>(128);
+    float* channels_[2] = {left_.data(), right_.data()};
+};
+
 TEST(SteadyStatePlugin, PlayingVoicesAndChangingPanelValuesAndTextsAllocateNothing) {
     // Eight voices of note source, oscillator, multistage envelope and amplifier; a slider sets
     // the pulse width; a text entry and the envelope's segments take new texts.
@@ -217,41 +276,15 @@ TEST(SteadyStatePlugin, PlayingVoicesAndChangingPanelValuesAndTextsAllocateNothi
     patch.Connect(notes, "Gate", *shape, "Gate");
     patch.Connect(*shape, "Signal Out", amp, "Volume");
     amp.FindPlug("Output")->Connect(SpareOf(io));
-    bool failed = false;
-    auto* plugin = new QvVst(&QuietHost, failed, patch.TakeDocument());
-    ASSERT_FALSE(failed);
-    AEffect* effect = plugin->getAeffect();
-    effect->dispatcher(effect, effSetBlockSize, 0, 128, nullptr, 0);
-    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
-
-    BlockEvents events(4);
-    std::vector<float> left(128), right(128);
-    float* channels[] = {left.data(), right.data()};
-    auto block = [&](int i) {
-        // A new note every block, each held for ten: voices start, are stolen and sleep.
-        events.Clear();
-        events.Add(i % 128, {0x90, static_cast<std::uint8_t>(40 + i % 30), 100});
-        events.Add(127 - i % 100, {0x80, static_cast<std::uint8_t>(40 + (i + 20) % 30), 0});
-        effect->dispatcher(effect, effProcessEvents, 0, 0, events.List(), 0);
-        effect->processReplacing(effect, channels, channels, 128);
-    };
-    for (int i = 0; i < 50; ++i) block(i);
-    const long before = allocations, freedBefore = frees;
-    for (int i = 0; i < 3000; ++i) {
-        if (i % 40 == 0) { // the panel's and the host's side, which may allocate and free
-            width->SetProgramValueText(-1, std::to_string(i % 10));
-            label->SetProgramValueText(-1, "A label long enough to live on the heap, number " + std::to_string(i));
-            shape->SetProgramValueText(-1, "(0,0)(" + std::to_string(1 + i % 7) + ",10)(20,5)(30,0)");
-            effect->setParameter(effect, 0, static_cast<float>(i % 7) / 7.0f);
-            effect->dispatcher(effect, effIdle, 0, 0, nullptr, 0);
-        }
-        counting = true;
-        block(i);
-        counting = false;
-    }
-    EXPECT_EQ(allocations - before, 0);
-    EXPECT_EQ(frees - freedBefore, 0) << "the audio thread frees nothing either, texts included";
-    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+    CountedVoices played(patch);
+    played.Play(3000, [&](int i) {
+        width->SetProgramValueText(-1, std::to_string(i % 10));
+        label->SetProgramValueText(-1, "A label long enough to live on the heap, number " + std::to_string(i));
+        shape->SetProgramValueText(-1, "(0,0)(" + std::to_string(1 + i % 7) + ",10)(20,5)(30,0)");
+        played.effect->setParameter(played.effect, 0, static_cast<float>(i % 7) / 7.0f);
+    });
+    EXPECT_EQ(played.allocated, 0);
+    EXPECT_EQ(played.freed, 0) << "the audio thread frees nothing either, texts included";
 }
 
 TEST(SteadyStatePlugin, DelaysShapersAnalysersAndMidiModulesPlayingAndChangingAllocateNothing) {
@@ -302,47 +335,24 @@ TEST(SteadyStatePlugin, DelaysShapersAnalysersAndMidiModulesPlayingAndChangingAl
     patch.Set(delay, "Delay Time (secs)", "0.05");
     patch.Set(delay, "Interpolate Output", "1");
     patch.Set(wobble, "Pitch", "-3");
-    bool failed = false;
-    auto* plugin = new QvVst(&QuietHost, failed, patch.TakeDocument());
-    ASSERT_FALSE(failed);
-    AEffect* effect = plugin->getAeffect();
-    effect->dispatcher(effect, effSetBlockSize, 0, 128, nullptr, 0);
-    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+    CountedVoices played(patch);
     ASSERT_NE(delay.unit, nullptr);
-
-    BlockEvents events(8);
-    std::vector<float> left(128), right(128);
-    float* channels[] = {left.data(), right.data()};
-    float loudest = 0.0f;
-    auto block = [&](int i) {
-        events.Clear();
-        events.Add(i % 128, {0x90, static_cast<std::uint8_t>(40 + i % 30), 100});
-        events.Add(127 - i % 100, {0x80, static_cast<std::uint8_t>(40 + (i + 20) % 30), 0});
-        events.Add(60, {0xB0, 7, static_cast<std::uint8_t>(i % 128)});
-        events.Add(70, {0xC0, static_cast<std::uint8_t>(i % 4), 0});
-        effect->dispatcher(effect, effProcessEvents, 0, 0, events.List(), 0);
-        effect->processReplacing(effect, channels, channels, 128);
-        for (float v : left) loudest = std::max(loudest, std::abs(v));
-    };
-    for (int i = 0; i < 50; ++i) block(i);
-    const long before = allocations, freedBefore = frees;
-    for (int i = 0; i < 2000; ++i) {
-        if (i % 40 == 0) { // the panel's side, which may allocate and free
+    played.Play(
+        2000,
+        [&](int i) {
             feedback->SetProgramValueText(-1, std::to_string(i % 9));
             delay.unit->FindPlug("Delay Time (secs)")->SetValueFromString(std::to_string(0.01 + (i % 13) * 0.3));
             osc.unit->FindPlug("Wave1")->SetValueFromString(std::to_string(i % 8));
             osc.unit->FindPlug("Wave2")->SetValueFromString(std::to_string(i % 9 - 1));
             shaper->SetProgramValueText(-1, "5 * tanh(x / " + std::to_string(1 + i % 5) + ")");
-            effect->dispatcher(effect, effIdle, 0, 0, nullptr, 0);
-        }
-        counting = true;
-        block(i);
-        counting = false;
-    }
-    EXPECT_EQ(allocations - before, 0);
-    EXPECT_EQ(frees - freedBefore, 0);
-    EXPECT_GT(loudest, 0.01f) << "the voices did sound";
-    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+        },
+        [](BlockEvents& events, int i) {
+            events.Add(60, {0xB0, 7, static_cast<std::uint8_t>(i % 128)});
+            events.Add(70, {0xC0, static_cast<std::uint8_t>(i % 4), 0});
+        });
+    EXPECT_EQ(played.allocated, 0);
+    EXPECT_EQ(played.freed, 0);
+    EXPECT_GT(played.loudest, 0.01f) << "the voices did sound";
 }
 
 // Each allocation of a resume in turn fails: the host is never taken down, hears of an engine

@@ -19,12 +19,19 @@ const std::string kTool = QV_TOOL_PATH;
 const std::string kPlugin = QV_PLUGIN_PATH;
 const std::string kExamples = std::string(QV_SOURCE_DIR) + "/examples/";
 
+const std::string tool = Quoted(kTool) + " ";
+
+/// Builds an example source into a plug-in carrying it, in the folder; answers its path.
+std::string ExamplePlugin(const TempFolder& folder, const std::string& example) {
+    const std::string patch = folder.File(example + ".dat"), plugin = folder.File(example + ".so");
+    EXPECT_EQ(RunCommand(tool + "build " + Quoted(kExamples + example + ".yaml") + " -o " + Quoted(patch)).exitCode, 0);
+    EXPECT_EQ(RunCommand(tool + "bundle " + Quoted(kPlugin) + " " + Quoted(patch) + " -o " + Quoted(plugin)).exitCode, 0);
+    return plugin;
+}
+
 TEST(Demo, TheInstrumentPlaysTheTuneToTheSameBytesEveryTime) {
     TempFolder folder;
-    const std::string patch = folder.File("Demo.dat"), plugin = folder.File("Demo.so");
-    const std::string tool = Quoted(kTool) + " ";
-    ASSERT_EQ(RunCommand(tool + "build " + Quoted(kExamples + "subtractive.yaml") + " -o " + Quoted(patch)).exitCode, 0);
-    ASSERT_EQ(RunCommand(tool + "bundle " + Quoted(kPlugin) + " " + Quoted(patch) + " -o " + Quoted(plugin)).exitCode, 0);
+    const std::string plugin = ExamplePlugin(folder, "subtractive");
     std::string first;
     for (const char* name : {"a.wav", "b.wav"}) {
         const ProcessRun run = RunCommand(tool + "render " + Quoted(plugin) + " --midi " +
@@ -47,10 +54,7 @@ TEST(Demo, TheInstrumentPlaysTheTuneToTheSameBytesEveryTime) {
 
 TEST(Demo, TheEchoExampleRepeatsAShortNoteThreeTenthsOfASecondLater) {
     TempFolder folder;
-    const std::string patch = folder.File("Echo.dat"), plugin = folder.File("Echo.so");
-    const std::string tool = Quoted(kTool) + " ";
-    ASSERT_EQ(RunCommand(tool + "build " + Quoted(kExamples + "echo-shaper.yaml") + " -o " + Quoted(patch)).exitCode, 0);
-    ASSERT_EQ(RunCommand(tool + "bundle " + Quoted(kPlugin) + " " + Quoted(patch) + " -o " + Quoted(plugin)).exitCode, 0);
+    const std::string plugin = ExamplePlugin(folder, "echo-shaper");
     // One note of a twentieth of a second at 120 bpm, 96 ticks a quarter (0.05 s is 9.6 ticks).
     MidiFileBytes midi(0, 1, 96);
     midi.Chunk({0x00, 0x90, 0x3C, 0x64, 0x0A, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00});

@@ -3,20 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "engine/midi/midi_output.h"
 #include "modules/analysis/ug_freq_anal.h"
 #include "modules/analysis/ug_monitor.h"
 #include "modules/analysis/ug_scope.h"
 #include "modules/analysis/ug_volt_meter.h"
 #include "modules/filters/FilterRig.h"
-#include "modules/midi/ug_midi_monitor.h"
 
 namespace {
 
@@ -151,51 +147,6 @@ TEST(Monitor, PrintsMessagesStateChangesAndVoltages) {
     EXPECT_EQ(lines[0], "  0.000 sec (00000 samps) Inp Status ST_ONE_OFF.   2.50 V\n");
     EXPECT_EQ(lines[1], "2.500000 Volts\n");
     EXPECT_EQ(lines.size(), 2u) << "the voltage is printed again only when it changes";
-}
-
-/// Writes a burst of note-ons every block, far more than the monitor's ring holds.
-class MidiFlood : public ug_base {
-public:
-    ug_base* Create() override { return new MidiFlood; }
-    void ListInterface(InterfaceObjectArray& list) override { list.Add(out, "Out", DR_OUT); }
-    void Open() override {
-        ug_base::Open();
-        SetProcess(&MidiFlood::Burst);
-    }
-    void Burst(int, int) noexcept {
-        for (int i = 0; i < 300; ++i) out.Write(clock, UMidiMessage::Pack(0x90, i % 128, 100));
-        plug(0)->WakeReceivers();
-    }
-    midi_output out;
-};
-
-TEST(MidiMonitorFlood, ASlowReaderLosesLinesButNeverStallsTheAudioThread) {
-    UnitRig rig(64);
-    auto& flood = rig.Place(new MidiFlood, 10);
-    auto& monitor = rig.Place(new ug_midi_monitor, 1);
-    ASSERT_TRUE(ug_base::Connect(flood.plug(0), monitor.plug(0)));
-    rig.Start();
-    std::atomic<bool> done{false};
-    std::atomic<long> read{0};
-    std::thread reader([&] {
-        std::string line;
-        while (!done.load()) {
-            if (monitor.TakeLine(line)) {
-                EXPECT_EQ(line.back(), '\n');
-                ++read;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-    });
-    rig.RunBlocks(2000);
-    done = true;
-    reader.join();
-    EXPECT_GT(read.load(), 0);
-    EXPECT_GT(monitor.DroppedLines(), 0u);
-    std::string line;
-    long rest = 0;
-    while (monitor.TakeLine(line)) ++rest;
-    EXPECT_EQ(read.load() + rest + static_cast<long>(monitor.DroppedLines()), 2000L * 300 + 1);
 }
 
 } // namespace

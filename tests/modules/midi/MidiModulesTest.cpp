@@ -2,14 +2,18 @@
 // key ring, and the monitor's text lines.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/midi/midi_input.h"
 #include "engine/midi/midi_output.h"
 #include "modules/filters/FilterRig.h"
+#include "modules/midi/MidiBurst.h"
 #include "modules/midi/ug_midi_keyboard.h"
 #include "modules/midi/ug_midi_monitor.h"
 
@@ -136,24 +140,6 @@ TEST(MidiMonitor, ShowsEachMessageAsALine) {
     }
 }
 
-/// Writes a burst of note-ons at the start of every block.
-class MidiBurst : public ug_base {
-public:
-    ug_base* Create() override { return new MidiBurst; }
-    void ListInterface(InterfaceObjectArray& list) override { list.Add(out, "Out", DR_OUT); }
-    void Open() override {
-        ug_base::Open();
-        SetProcess(&MidiBurst::Burst);
-    }
-    void Burst(int, int) noexcept {
-        for (int i = 0; i < perBlock; ++i) out.Write(clock, Pack(0x90, i % 128, 100));
-        plug(0)->WakeReceivers();
-    }
-
-    midi_output out;
-    int perBlock = 100;
-};
-
 TEST(MidiMonitor, LinesWaitForTheReaderAndABacklogDropsNewLines) {
     UnitRig rig(64);
     auto& burst = rig.Place(new MidiBurst, 10);
@@ -175,6 +161,36 @@ TEST(MidiMonitor, LinesWaitForTheReaderAndABacklogDropsNewLines) {
     taken = 0;
     while (monitor.TakeLine(line)) ++taken;
     EXPECT_EQ(taken, 3) << "lines flow again once read";
+}
+
+TEST(MidiMonitorFlood, ASlowReaderLosesLinesButNeverStallsTheAudioThread) {
+    UnitRig rig(64);
+    auto& flood = rig.Place(new MidiBurst, 10);
+    flood.perBlock = 300;
+    auto& monitor = rig.Place(new ug_midi_monitor, 1);
+    ASSERT_TRUE(ug_base::Connect(flood.plug(0), monitor.plug(0)));
+    rig.Start();
+    std::atomic<bool> done{false};
+    std::atomic<long> read{0};
+    std::thread reader([&] {
+        std::string line;
+        while (!done.load()) {
+            if (monitor.TakeLine(line)) {
+                EXPECT_EQ(line.back(), '\n');
+                ++read;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    });
+    rig.RunBlocks(2000);
+    done = true;
+    reader.join();
+    EXPECT_GT(read.load(), 0);
+    EXPECT_GT(monitor.DroppedLines(), 0u);
+    std::string line;
+    long rest = 0;
+    while (monitor.TakeLine(line)) ++rest;
+    EXPECT_EQ(read.load() + rest + static_cast<long>(monitor.DroppedLines()), 2000L * 300 + 1);
 }
 
 } // namespace
