@@ -16,6 +16,7 @@ void BindEveryFamily(ModuleRegistry& registry) {
     RegisterMixingTypes(registry);
     RegisterFilterTypes(registry);
     RegisterSwitchTypes(registry);
+    RegisterLogicTypes(registry);
 }
 
 const bool catalogueInstalled = (ModuleRegistry::SetUnitCatalogue(&BindEveryFamily), true);

@@ -10,3 +10,4 @@ void RegisterMidiTypes(ModuleRegistry& registry);
 void RegisterMixingTypes(ModuleRegistry& registry);
 void RegisterFilterTypes(ModuleRegistry& registry);
 void RegisterSwitchTypes(ModuleRegistry& registry);
+void RegisterLogicTypes(ModuleRegistry& registry);

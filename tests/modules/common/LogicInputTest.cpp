@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "modules/switches/LogicInput.h"
+#include "modules/common/LogicInput.h"
 
 namespace {
 
