@@ -3,6 +3,7 @@
 // sleeping once their outputs stand.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,16 +89,21 @@ TEST(ClockedLogic, CountersCountRisingClocksAndReset) {
     }
 }
 
-TEST(ClockedLogic, ClocksOfTheSameSampleAsAResetAreNotCounted) {
-    for (const bool running : {false, true}) {
-        Rigged r = Make("Step Counter", 4);
-        r.rig->Feed("Clock", Pulses({40, 80, 120}), running);
-        r.rig->Feed("Reset", Steps(0, {{80, 5}, {100, 0}}), running);
-        r.rig->Start();
-        r.rig->RunUntil(200);
-        EXPECT_EQ(Levels(r.outputs, 70), "0100");
-        EXPECT_EQ(Levels(r.outputs, 110), "1000") << "reset, and its clock ignored";
-        EXPECT_EQ(Levels(r.outputs, 150), "0100");
+TEST(ClockedLogic, ClocksWhileResetIsHighAreNotCounted) {
+    for (const char* type : {"Step Counter", "Binary Counter"}) {
+        for (const bool running : {false, true}) {
+            SCOPED_TRACE(std::string(type) + (running ? ", running inputs" : ", static inputs"));
+            const bool step = type[0] == 'S';
+            Rigged r = Make(type, step ? 4 : 0);
+            r.rig->Feed("Clock", Pulses({40, 80, 120, 160}), running);
+            r.rig->Feed("Reset", Steps(0, {{80, 5}, {130, 0}}), running);
+            r.rig->Start();
+            r.rig->RunUntil(200);
+            EXPECT_EQ(Levels(r.outputs, 70), step ? "0100" : "10000000");
+            EXPECT_EQ(Levels(r.outputs, 110), step ? "1000" : "00000000") << "reset, with the clock of its sample";
+            EXPECT_EQ(Levels(r.outputs, 150), step ? "1000" : "00000000") << "a clock while Reset is high";
+            EXPECT_EQ(Levels(r.outputs, 190), step ? "0100" : "10000000");
+        }
     }
 }
 

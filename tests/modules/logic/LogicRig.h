@@ -66,14 +66,14 @@ inline Signal Pulses(std::vector<std::uint32_t> times) {
     };
 }
 
-/// An engine around one unit of a registered type. The block length is not a multiple of
-/// four, so stretches end at every position of a quad.
+/// An engine around one unit of a registered type. The block length is by default not a
+/// multiple of four, so stretches end at every position of a quad.
 class LogicRig : public UnitRig {
 public:
     static constexpr int kBlock = 30;
 
-    explicit LogicRig(const std::string& typeName, int spares = 0)
-        : UnitRig(kBlock), unit(PlaceType(typeName, 50, spares)) {}
+    explicit LogicRig(const std::string& typeName, int spares = 0, int blockLength = kBlock)
+        : UnitRig(blockLength), unit(PlaceType(typeName, 50, spares)) {}
 
     SignalSource& Feed(UPlug* input, Signal signal, bool running) {
         auto& source = Add<SignalSource>(100 + sources_++);
@@ -94,9 +94,22 @@ public:
     TestSink& Watch(const std::string& plug) { return Watch(Plug(plug)); }
     /// Sets an unconnected input as a patch would (volts).
     void Set(const std::string& plug, const std::string& text) { Plug(plug)->SetValueFromString(text); }
+    /// Gives every input left unconnected its default, as a patch does, and lets the engine
+    /// run.
+    void Start() {
+        InterfaceObjectArray list;
+        unit.ListInterface(list);
+        int k = 0;
+        for (const InterfaceObject& description : list.Items()) {
+            if (description.flags & (IO_AUTODUPLICATE | IO_FROM_DOCUMENT_PLUG)) continue;
+            UPlug* plug = unit.plug(k++);
+            if (plug->direction == DR_IN && plug->connectors.empty()) plug->SetValueFromString(description.defaultValue);
+        }
+        UnitRig::Start();
+    }
     /// Runs whole blocks until `samples` samples have been rendered.
     void RunUntil(std::uint32_t samples) {
-        while (master.Now() < samples) master.Run(kBlock);
+        while (master.Now() < samples) master.Run(BlockLength());
     }
     bool Listed() const { return UnitRig::Listed(unit); }
     UPlug* Plug(const std::string& name) {

@@ -51,6 +51,18 @@ TEST(Monostable, GivesAPulseOfItsLengthToTheSample) {
     }
 }
 
+/// The routine ends a pulse of up to a block; the unit must stay awake to reach its end.
+TEST(Monostable, EndsAPulseOfExactlyOneBlock) {
+    LogicRig rig("Monostable", 0, 10);
+    rig.Feed("Signal in", Steps(0, {{40, 5}}), false); // the pulse ends at the next block's start
+    rig.Feed("Pulse Length", [](std::uint32_t) { return 1.0f / 4096; }, false); // 10 samples
+    TestSink& sink = rig.Watch("Signal Out");
+    rig.Start();
+    rig.RunUntil(100);
+    EXPECT_EQ(sink.samples.at(49), 0.5f);
+    EXPECT_EQ(sink.samples.at(50), 0.0f);
+}
+
 TEST(Monostable, IgnoresEdgesDuringAPulseAndSleepsBetweenPulses) {
     LogicRig rig("Monostable");
     rig.Feed("Signal in", Pulses({40, 300, 850}), false);
