@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "engine/core/ug_base.h"
-#include "modules/logic/LogicLevels.h"
 #include "modules/common/smart_output.h"
+#include "modules/logic/LogicLevels.h"
 
 /// The base of the clocked logic modules. Every audio input is read as a logic level (the
 /// thresholds and gap of LogicInput), in plug order; the member's evaluation runs only where
