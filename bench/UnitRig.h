@@ -51,16 +51,20 @@ public:
 class RoutineRig : public ::UnitRig {
 public:
     /// The unit of the registered type with this name, or of registry entry `typeNumber`.
+    /// `spares` plugs of its auto-duplicating kind follow the plugs the type always has.
     template <class Type>
-    explicit RoutineRig(Type type) : ::UnitRig(kBlock), unit(&PlaceType(type, 50)) {}
+    explicit RoutineRig(Type type, int spares = 0) : ::UnitRig(kBlock), unit(&PlaceType(type, 50, spares)) {}
 
     /// A level source on one of the unit's inputs.
     void Feed(const char* plug, float level, bool running, float depth) {
+        Feed(unit->FindPlug(plug), level, running, depth);
+    }
+    void Feed(UPlug* input, float level, bool running, float depth) {
         auto& source = Add<BenchLevel>(nextSource_++);
         source.level = level;
         source.running = running;
         source.depth = depth;
-        ug_base::Connect(source.plug(0), unit->FindPlug(plug));
+        ug_base::Connect(source.plug(0), input);
     }
     /// Opens everything and runs `samples`; the routine the unit then has is the one timed.
     void Start(int samples) {

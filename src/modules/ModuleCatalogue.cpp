@@ -20,6 +20,7 @@ void BindEveryFamily(ModuleRegistry& registry) {
     RegisterToolTypes(registry);
     RegisterWaveshaperTypes(registry);
     RegisterAnalysisTypes(registry);
+    RegisterLogicTypes(registry);
 }
 
 const bool catalogueInstalled = (ModuleRegistry::SetUnitCatalogue(&BindEveryFamily), true);

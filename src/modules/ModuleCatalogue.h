@@ -14,3 +14,4 @@ void RegisterDelayTypes(ModuleRegistry& registry);
 void RegisterToolTypes(ModuleRegistry& registry);
 void RegisterWaveshaperTypes(ModuleRegistry& registry);
 void RegisterAnalysisTypes(ModuleRegistry& registry);
+void RegisterLogicTypes(ModuleRegistry& registry);

@@ -35,11 +35,14 @@ public:
 
     /// Places a new unit (taking it over) at a position of the processing order: higher runs
     /// earlier.
+    /// `spares` plugs of the type's auto-duplicating description follow the plugs it always
+    /// has, as the engine builder adds the connected spares of a patch's module.
     template <class Unit>
-    Unit& Place(Unit* unit, int sortOrder) {
+    Unit& Place(Unit* unit, int sortOrder, int spares = 0) {
         unit->master = &master;
         unit->sortOrder = sortOrder;
         unit->CreatePlugs();
+        AddSpares(*unit, spares);
         unit->SetupBuffers();
         root->AddUnit(root->LastVoice(), unit);
         return *unit;
@@ -50,14 +53,14 @@ public:
     }
     /// A unit of the registered type with this name (so the type's registration is checked
     /// too); throws std::invalid_argument when there is none.
-    ug_base& PlaceType(const std::string& typeName, int sortOrder) {
-        return PlaceType(held_.registry.FindNumberByName(typeName), sortOrder);
+    ug_base& PlaceType(const std::string& typeName, int sortOrder, int spares = 0) {
+        return PlaceType(held_.registry.FindNumberByName(typeName), sortOrder, spares);
     }
     /// The same for registry entry `typeNumber`.
-    ug_base& PlaceType(int typeNumber, int sortOrder) {
+    ug_base& PlaceType(int typeNumber, int sortOrder, int spares = 0) {
         const Module_Info* type = held_.registry.EntryByNumber(typeNumber);
         if (!type || !type->unitFactory) throw std::invalid_argument("no unit for type " + std::to_string(typeNumber));
-        return Place(type->unitFactory(), sortOrder);
+        return Place(type->unitFactory(), sortOrder, spares);
     }
     /// Opens every unit and lets the engine run.
     void Start() {
@@ -77,6 +80,22 @@ public:
     }
 
 private:
+    static void AddSpares(ug_base& unit, int spares) {
+        if (spares == 0) return;
+        InterfaceObjectArray list;
+        unit.ListInterface(list);
+        for (const InterfaceObject& description : list.Items()) {
+            if (description.flags & IO_AUTODUPLICATE) {
+                for (int i = 0; i < spares; ++i) {
+                    unit.AddPlug(std::make_unique<UPlug>(&unit, description.direction, description.dataType,
+                                                         UPlug::FlagsOf(description) & ~UPF_MULTI_INPUT));
+                }
+                return;
+            }
+        }
+        throw std::invalid_argument("the unit has no auto-duplicating plug");
+    }
+
     /// Taken before anything else, given back after everything.
     struct HeldRegistry {
         HeldRegistry() : registry(ModuleRegistry::Acquire()) {}

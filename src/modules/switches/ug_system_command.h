@@ -5,7 +5,7 @@
 
 #include "engine/core/ug_base.h"
 #include "modules/switches/CommandRunner.h"
-#include "modules/switches/LogicInput.h"
+#include "modules/common/LogicInput.h"
 
 /// Runs a shell command in the patch's folder on every rising logic edge of its trigger. The
 /// audio thread only finds the edges; the command runs on the unit's own thread (see

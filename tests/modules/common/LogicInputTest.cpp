@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "modules/switches/LogicInput.h"
+#include "modules/common/LogicInput.h"
 
 namespace {
 
@@ -24,6 +24,22 @@ TEST(LogicInput, RisesOnlyAfterFallingBelowTheLowThreshold) {
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         EXPECT_EQ(level.Rising(steps[i].sample), steps[i].rising) << "step " << i;
     }
+}
+
+/// The scan stops at the first sample that changes the level: above 1/3 while low, below 1/6
+/// while high; samples between the two and NaNs do not stop it.
+TEST(LogicInput, ScansToTheSampleThatChangesTheLevel) {
+    const std::vector<float> samples = {0.0f, 0.3f, NAN, 0.2f, 0.34f, 0.2f, 0.17f, NAN, 0.1f, 0.5f};
+    LogicInput level;
+    const int n = static_cast<int>(samples.size());
+    std::vector<int> changes;
+    for (int position = level.NextChange(samples.data(), n); position < n;
+         position += level.NextChange(samples.data() + position, n - position)) {
+        ASSERT_TRUE(level.Update(samples[static_cast<std::size_t>(position)])) << position;
+        changes.push_back(position);
+    }
+    EXPECT_EQ(changes, (std::vector<int>{4, 8, 9}));
+    EXPECT_TRUE(level.High());
 }
 
 } // namespace
