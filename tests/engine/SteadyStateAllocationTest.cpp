@@ -287,12 +287,12 @@ TEST(SteadyStatePlugin, PlayingVoicesAndChangingPanelValuesAndTextsAllocateNothi
     EXPECT_EQ(played.freed, 0) << "the audio thread frees nothing either, texts included";
 }
 
-TEST(SteadyStatePlugin, DelaysShapersAnalysersAndMidiModulesPlayingAndChangingAllocateNothing) {
+TEST(SteadyStatePlugin, EveryNewModulePlayingAndChangingAllocatesNothing) {
     // Eight voices of note source, phase-distortion oscillator, waveshaper and delay line; an
     // oscillator modulates the delay time, a slider sets its feedback; the delay's time, the
     // oscillator's shapes and the shaper's formula change while the voices play. The host's MIDI
     // also goes through the MIDI modules, the sound into the analysers, and the programming
-    // tools sit beside them.
+    // tools sit beside them, and the logic family counts and gates slow clocks.
     PatchBuilder patch;
     CUG& io = *patch.Patch().IoModule();
     patch.Set(patch.Patch(), "Polyphony", "8");
@@ -329,6 +329,26 @@ TEST(SteadyStatePlugin, DelaysShapersAnalysersAndMidiModulesPlayingAndChangingAl
     }
     patch.Set(patch.Patch(), "MIDI Automation", "1");
     patch.Set(*feedback, "MIDI Controller ID", "7");
+    // The logic family reads two slow oscillators as levels and clocks (each edge is a state
+    // change for every receiver, so an audio-rate clock would spend events as fast as notes).
+    CUG& gate = patch.Add("XOR Gate", "Gate");
+    CUG& wobble2 = patch.Add("Oscillator", "Wobble 2");
+    patch.Set(wobble2, "Pitch", "-2");
+    wobble.FindPlug("Audio Out")->Connect(SpareOf(gate));
+    wobble2.FindPlug("Audio Out")->Connect(SpareOf(gate));
+    CUG& counter = patch.Add("Step Counter", "Counter");
+    patch.Connect(gate, "Output", counter, "Clock");
+    for (int i = 0; i < 4; ++i) SpareOf(counter).Connect(*patch.Add("Peak Follower").FindPlug("Signal in"));
+    CUG& pulse = patch.Add("Monostable", "Pulse");
+    patch.Connect(gate, "Output", pulse, "Signal in");
+    patch.Set(pulse, "Pulse Length", "0.05");
+    CUG& hold = patch.Add("Sample and Hold", "Hold");
+    patch.Connect(delay, "Signal Out", hold, "Audio");
+    patch.Connect(pulse, "Signal Out", hold, "Hold");
+    for (const char* type : {"Binary Counter", "Decade Counter", "Shift Register"}) {
+        patch.Connect(gate, "Output", patch.Add(type), "Clock");
+    }
+    patch.Connect(hold, "Output", patch.Add("NOT Gate"), "Signal in");
     CUG& trigger = patch.Add("Trigger to MIDI", "Trigger");
     patch.Connect(delay, "Signal Out", trigger, "Gate");
     trigger.FindPlug("MIDI Data")->Connect(SpareOf(io));
