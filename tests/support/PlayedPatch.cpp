@@ -14,8 +14,10 @@ VstIntPtr PlayedPatch::RecordingHost(AEffect* effect, VstInt32 opcode, VstInt32,
     auto* played = effect ? static_cast<PlayedPatch*>(effect->user) : nullptr;
     if (opcode == audioMasterProcessEvents && played) {
         const auto* events = static_cast<const VstEvents*>(ptr);
+        // The list holds more pointers than the two its type declares: index through a pointer.
+        VstEvent* const* list = events->events;
         for (int i = 0; i < events->numEvents; ++i) {
-            const auto* midi = reinterpret_cast<const VstMidiEvent*>(events->events[i]);
+            const auto* midi = reinterpret_cast<const VstMidiEvent*>(list[i]);
             if (midi->type != kVstMidiType) continue;
             played->sent_.push_back({played->rendered_ + static_cast<std::uint32_t>(midi->deltaFrames),
                                      {static_cast<std::uint8_t>(midi->midiData[0]), static_cast<std::uint8_t>(midi->midiData[1]),
