@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <strings.h>
 
 #include "platform/gfx/GfxFontHandle.h"
 
@@ -50,31 +49,6 @@ GfxFont GfxFont::Create(const std::string& face, int pixelHeight) {
     font.handle_->ascent = extents.ascent;
     font.handle_->lineHeight = static_cast<int>(std::lround(extents.ascent + extents.descent));
     return font;
-}
-
-std::vector<std::string> GfxFont::InstalledFamilies() {
-    std::vector<std::string> families;
-    FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
-    if (fonts != nullptr) {
-        for (int i = 0; i < fonts->nfont; ++i) {
-            FcChar8* family = nullptr;
-            for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n) {
-                families.emplace_back(reinterpret_cast<const char*>(family));
-            }
-        }
-        FcFontSetDestroy(fonts);
-    }
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    return families;
-}
-
-bool GfxFont::IsInstalled(const std::string& face) {
-    const auto families = InstalledFamilies();
-    return std::any_of(families.begin(), families.end(),
-                       [&](const std::string& family) { return strcasecmp(family.c_str(), face.c_str()) == 0; });
 }
 
 GfxFont::Extent GfxFont::TextExtent(const std::string& text) const {

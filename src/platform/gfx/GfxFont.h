@@ -1,7 +1,6 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <vector>
 
 /// A font found by face name and character height in pixels, as skins name them. The
 /// system's font configuration picks the face or its metric-compatible stand-in ("Arial" is
@@ -13,10 +12,6 @@ public:
     /// The font for `face` at `pixelHeight`; never fails: an unknown face gives the system's
     /// closest match, as a missing face does on any desktop.
     static GfxFont Create(const std::string& face, int pixelHeight);
-    /// The family names of the installed fonts.
-    static std::vector<std::string> InstalledFamilies();
-    /// Whether `face` names an installed family, ignoring case.
-    static bool IsInstalled(const std::string& face);
 
     struct Extent {
         int width = 0;

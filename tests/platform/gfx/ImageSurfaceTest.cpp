@@ -99,9 +99,6 @@ TEST(ImageSurface, DrawingStaysInsideTheClipBoxAndTheSourcePicture) {
 }
 
 TEST(ImageSurface, TextUsesTheNamedFaceOrItsStandIn) {
-    EXPECT_TRUE(GfxFont::IsInstalled("liberation sans"));
-    EXPECT_FALSE(GfxFont::IsInstalled("No Such Face Anywhere"));
-
     const GfxFont font = GfxFont::Create("Arial", 20);
     const GfxFont::Extent size = font.AverageCharSize();
     EXPECT_GT(size.width, 5);
