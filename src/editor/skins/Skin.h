@@ -32,7 +32,7 @@ public:
 
     /// What text of a category is drawn with: the cached font and its colour as 0x00RRGGBB.
     struct TextStyle {
-        const GfxFont& font;
+        GfxFont font;
         std::uint32_t colour;
     };
     TextStyle GetTextStyle(const std::string& category);

@@ -8,17 +8,6 @@ bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.
 
 }  // namespace
 
-std::shared_ptr<SkinManager> SkinManager::Acquire() {
-    // Plug-in instances share the skins on the user-interface thread; the last one out deletes them.
-    static std::weak_ptr<SkinManager> shared;
-    auto manager = shared.lock();
-    if (!manager) {
-        manager = std::make_shared<SkinManager>();
-        shared = manager;
-    }
-    return manager;
-}
-
 void SkinManager::ReadSkins(const std::vector<SkinInfo>& stored) {
     for (const SkinInfo& skin : stored) {
         if (Find(skin.name) != nullptr) continue;

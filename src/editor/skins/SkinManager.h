@@ -1,5 +1,4 @@
 #pragma once
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,13 +6,10 @@
 #include "editor/skins/FontCache.h"
 #include "editor/skins/Skin.h"
 
-/// The skins of the process, in the order they came, and the fonts they draw with. Skins come
-/// only from the patches loaded: a plug-in has no skin folder of its own to read.
+/// The skins known to the editor, in the order they came, and the fonts they draw with. Skins
+/// come only from the patches loaded: a plug-in has no skin folder of its own to read.
 class SkinManager {
 public:
-    /// The process's manager, made for the first user and deleted with the last.
-    static std::shared_ptr<SkinManager> Acquire();
-
     /// Adds the skins a patch carries; one whose name (ignoring case) is already listed is
     /// left out.
     void ReadSkins(const std::vector<SkinInfo>& stored);

@@ -26,10 +26,6 @@ public:
     bool RectVisible(const GfxRect& rect) const { return ClipBox().Intersects(rect); }
 
     virtual void FillRect(const GfxRect& rect, std::uint32_t colour) = 0;
-    /// A one-pixel frame just inside `rect`.
-    virtual void FrameRect(const GfxRect& rect, std::uint32_t colour) = 0;
-    /// An anti-aliased line of `width` pixels between two points.
-    virtual void Line(double x0, double y0, double x1, double y1, double width, std::uint32_t colour) = 0;
 
     /// Draws the `width` x `height` part of `image` starting at (srcX, srcY) at (x, y), each
     /// pixel over the background by its opacity. Parts outside the image are not drawn.
@@ -42,7 +38,8 @@ public:
                             std::uint32_t colour) = 0;
 
     enum class Align { Left, Centre, Right };
-    /// Draws one line of text with its top edge at `y`, aligned at `x`.
+    /// Draws one line of UTF-8 text with its top edge at `y`, aligned at `x`. Bytes that are
+    /// not UTF-8 are drawn as "?".
     virtual void Text(const GfxFont& font, int x, int y, Align align, const std::string& text,
                       std::uint32_t colour) = 0;
 };

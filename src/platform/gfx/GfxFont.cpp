@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/gfx/GfxFontHandle.h"
+#include "platform/gfx/WellFormedUtf8.h"
 
 GfxFont::Handle::~Handle() {
     if (scaled != nullptr) cairo_scaled_font_destroy(scaled);
@@ -53,7 +54,7 @@ GfxFont GfxFont::Create(const std::string& face, int pixelHeight) {
 
 GfxFont::Extent GfxFont::TextExtent(const std::string& text) const {
     cairo_text_extents_t extents;
-    cairo_scaled_font_text_extents(handle_->scaled, text.c_str(), &extents);
+    cairo_scaled_font_text_extents(handle_->scaled, WellFormedUtf8(text).c_str(), &extents);
     return {static_cast<int>(std::lround(extents.x_advance)), handle_->lineHeight};
 }
 

@@ -17,7 +17,7 @@ public:
         int width = 0;
         int height = 0;
     };
-    /// The size `text` takes: its advance and the font's line height.
+    /// The size UTF-8 `text` takes: its advance and the font's line height.
     Extent TextExtent(const std::string& text) const;
     /// The mean of the extents of "8" and "M": what controls size their text by.
     Extent AverageCharSize() const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/gfx/GfxFontHandle.h"
+#include "platform/gfx/WellFormedUtf8.h"
 
 struct ImageSurface::Cairo {
     cairo_surface_t* surface = nullptr;
@@ -135,13 +136,6 @@ void ImageSurface::FillRect(const GfxRect& rect, std::uint32_t colour) {
                  [&](std::uint32_t, int, int) { return colour & 0xFFFFFF; });
 }
 
-void ImageSurface::FrameRect(const GfxRect& rect, std::uint32_t colour) {
-    FillRect({rect.left, rect.top, rect.right, rect.top + 1}, colour);
-    FillRect({rect.left, rect.bottom - 1, rect.right, rect.bottom}, colour);
-    FillRect({rect.left, rect.top + 1, rect.left + 1, rect.bottom - 1}, colour);
-    FillRect({rect.right - 1, rect.top + 1, rect.right, rect.bottom - 1}, colour);
-}
-
 void ImageSurface::SyncCairoState() {
     const State& state = states_.back();
     cairo_t* cr = cairo_->cr;
@@ -150,18 +144,6 @@ void ImageSurface::SyncCairoState() {
     cairo_rectangle(cr, state.clip.left, state.clip.top, state.clip.Width(), state.clip.Height());
     cairo_clip(cr);
     cairo_translate(cr, state.originX, state.originY);
-}
-
-void ImageSurface::Line(double x0, double y0, double x1, double y1, double width, std::uint32_t colour) {
-    if (states_.back().clip.IsEmpty()) return;
-    SyncCairoState();
-    cairo_t* cr = cairo_->cr;
-    SetColour(cr, colour);
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
-    cairo_stroke(cr);
 }
 
 void ImageSurface::DrawImage(const PixelImage& image, int x, int y, int width, int height, int srcX, int srcY) {
@@ -199,10 +181,11 @@ void ImageSurface::Text(const GfxFont& font, int x, int y, Align align, const st
     if (states_.back().clip.IsEmpty() || text.empty()) return;
     SyncCairoState();
     cairo_t* cr = cairo_->cr;
-    const int advance = font.TextExtent(text).width;
+    const std::string shown = WellFormedUtf8(text);
+    const int advance = font.TextExtent(shown).width;
     const double left = align == Align::Left ? x : align == Align::Centre ? x - advance / 2.0 : x - advance;
     cairo_set_scaled_font(cr, font.Native().scaled);
     SetColour(cr, colour);
     cairo_move_to(cr, left, y + font.Native().ascent);
-    cairo_show_text(cr, text.c_str());
+    cairo_show_text(cr, shown.c_str());
 }

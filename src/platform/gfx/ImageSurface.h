@@ -38,8 +38,6 @@ public:
     void Clip(const GfxRect& rect) override;
     GfxRect ClipBox() const override;
     void FillRect(const GfxRect& rect, std::uint32_t colour) override;
-    void FrameRect(const GfxRect& rect, std::uint32_t colour) override;
-    void Line(double x0, double y0, double x1, double y1, double width, std::uint32_t colour) override;
     void DrawImage(const PixelImage& image, int x, int y, int width, int height, int srcX, int srcY) override;
     void CopyImage(const PixelImage& image, int x, int y, int width, int height, int srcX, int srcY) override;
     void DrawTinted(const CoverageImage& coverage, int x, int y, int width, int height, int srcX, int srcY,

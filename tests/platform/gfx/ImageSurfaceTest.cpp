@@ -123,6 +123,34 @@ TEST(ImageSurface, TextUsesTheNamedFaceOrItsStandIn) {
     EXPECT_NEAR((inked.left + inked.right) / 2.0, 50, 3);
 }
 
+/// Whether any pixel of `area` is not black.
+bool Inked(const ImageSurface& surface, const GfxRect& area) {
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            if (surface.Pixel(x, y) != 0) return true;
+        }
+    }
+    return false;
+}
+
+TEST(ImageSurface, TextThatIsNotUtf8IsShownAsQuestionMarksAndSpoilsNothing) {
+    const GfxFont font = GfxFont::Create("Arial", 16);
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xFF", "?"},           {"\xC3(", "?("},          {"\xE2\x82", "??"},
+        {"\xC0\xAF", "??"},     {"\xED\xA0\x80", "???"}, {std::string(1, '\0'), "?"},
+    };
+    for (const auto& [bad, shown] : cases) {
+        EXPECT_EQ(font.TextExtent(bad).width, font.TextExtent(shown).width) << testing::PrintToString(bad);
+        ImageSurface surface(120, 40);
+        surface.Text(font, 0, 0, DrawContext::Align::Left, bad + "x", 0xFFFFFF);
+        // Neither the font nor the surface is disabled by the bad bytes.
+        surface.Text(font, 60, 20, DrawContext::Align::Left, "Ok", 0xFFFFFF);
+        EXPECT_TRUE(Inked(surface, {0, 0, 60, 20})) << testing::PrintToString(bad);
+        EXPECT_TRUE(Inked(surface, {60, 20, 120, 40})) << testing::PrintToString(bad);
+    }
+    EXPECT_GT(font.TextExtent("\xC3\xA9t\xC3\xA9").width, 0);  // well-formed text is kept
+}
+
 TEST(ImageSurface, PngFilesKeepThePixelsAndEnlargeThem) {
     TempFolder folder;
     ImageSurface surface(3, 2);
