@@ -8,6 +8,7 @@
 
 #include "document/model/CContainer.h"
 #include "editor/skins/SkinManager.h"
+#include "editor/visual/CBorder.h"
 #include "editor/visual/CMyView.h"
 #include "editor/visual/CQuorvelViewBase.h"
 #include "platform/gfx/ImageSurface.h"
@@ -269,6 +270,42 @@ TEST_F(VisualTree, ChildrenAddedAtRunTimeComeLastAndArePulledIntoTheSurface) {
     rects.clear();
     for (it->First(); !it->IsDone(); it->Next()) rects.push_back(it->Current()->GetRect());
     EXPECT_EQ(rects, (std::vector<GfxRect>{{0, 0, 10, 10}, {-30, 10, 20, 30}, {30, 0, 50, 20}}));
+}
+
+TEST_F(VisualTree, ABorderKeepsItsChildInsideAndNeverShrinksBelowIt) {
+    auto* border = new CBorder;
+    editor.surface->AddOwnedChild(border, true);
+    auto* child = new Probe("child", {}, 0x00FF00, log);
+    border->AddOwnedChild(child, false);
+    for (const auto& [resizable, width] : {std::pair{false, 1}, std::pair{true, 3}}) {
+        border->SetFlags(VF_RESIZABLE, resizable);
+        EXPECT_EQ(border->GetExtent().width, 10 + width);  // a probe's extent is 10 x 10
+        border->SetRect({5, 5, 50, 40});
+        EXPECT_EQ(child->GetRect(), (GfxRect{0, 0, 45 - width, 35 - width}));
+        border->SetRect({5, 5, 8, 6});
+        EXPECT_EQ(border->GetRect(), (GfxRect{5, 5, 15 + width, 15 + width}));
+        EXPECT_EQ(child->GetRect(), (GfxRect{0, 0, 10, 10}));
+    }
+    editor.root.Open();
+    EXPECT_EQ(editor.root.FindObjectAt(6, 6), child);
+    ImageSurface surface(200, 100);
+    editor.root.Paint(surface);
+    EXPECT_EQ(surface.Pixel(5, 5), 0x00FF00u);
+    EXPECT_EQ(surface.Pixel(17, 10), 0x000080u);  // no frame on the panel: the surface shows
+}
+
+TEST_F(VisualTree, ChildrenKeptByTheirCreatorOutliveTheirParent) {
+    Probe kept("kept", {0, 0, 10, 10}, 0, log);
+    {
+        auto* parent = new Probe("parent", {0, 0, 50, 50}, 0, log);
+        editor.surface->AddOwnedChild(parent, true);
+        parent->AddChild(&kept, false);
+        kept.SetFocus();
+        delete parent;
+    }
+    EXPECT_EQ(kept.Parent(), nullptr);
+    EXPECT_EQ(editor.root.GetInput()->focus, nullptr);
+    EXPECT_EQ(kept.GetInput(), nullptr);
 }
 
 TEST(VisualIterators, ListAndSingleChildIteratorsWalkBothWaysAndUnlink) {

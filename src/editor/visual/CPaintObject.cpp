@@ -1,29 +1,6 @@
 #include "editor/visual/CPaintObject.h"
 
-namespace {
-
-void ForgetSubtree(EditorInput& input, CVisualOb* object) {
-    input.Forget(object);
-    for (auto it = object->CreateChildIterator(); !it->IsDone(); it->Next()) ForgetSubtree(input, it->Current());
-}
-
-}  // namespace
-
-CPaintObject::~CPaintObject() {
-    EditorInput* input = GetInput();
-    while (!children_.empty()) {
-        CVisualOb* child = children_.front();
-        children_.pop_front();
-        if ((child->Flags() & VF_OWNED) != 0) {
-            child->SetFlags(VF_LISTED, false);  // already unlinked
-            delete child;
-        } else {
-            // Kept by its creator, but no longer in this editor.
-            if (input != nullptr) ForgetSubtree(*input, child);
-            child->SetFlags(VF_LISTED, false);
-        }
-    }
-}
+CPaintObject::~CPaintObject() { ReleaseChildren(); }
 
 std::unique_ptr<it_visual_ob> CPaintObject::CreateChildIterator() {
     return std::make_unique<it_visual_ob_list>(children_);
@@ -36,14 +13,8 @@ void CPaintObject::OnNotify(Notifier* source, int code, std::intptr_t data) {
 
 void CPaintObject::Paint(DrawContext& dc) {
     DrawSelf(dc);
-    for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
-        const GfxRect rect = (*child)->GetRect();
-        if (!dc.RectVisible(rect)) continue;
-        dc.Save();
-        dc.Translate(rect.left, rect.top);
-        (*child)->Paint(dc);
-        dc.Restore();
-    }
+    auto it = CreateChildIterator();
+    for (it->Last(); !it->IsDone(); it->Prev()) PaintChild(dc, it->Current());
 }
 
 void CPaintObject::Close() {

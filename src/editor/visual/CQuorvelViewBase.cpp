@@ -4,15 +4,7 @@
 
 #include "editor/skins/SkinManager.h"
 
-CQuorvelViewBase::~CQuorvelViewBase() {
-    if (child_ != nullptr && (child_->Flags() & VF_OWNED) != 0) {
-        CVisualOb* child = child_;
-        child->SetFlags(VF_LISTED, false);
-        child_ = nullptr;
-        delete child;
-    }
-    input_ = {};
-}
+CQuorvelViewBase::~CQuorvelViewBase() { ReleaseChildren(); }
 
 Skin* CQuorvelViewBase::GetSkin() { return skins_.GetSkinByName("default"); }
 
@@ -21,13 +13,7 @@ std::unique_ptr<it_visual_ob> CQuorvelViewBase::CreateChildIterator() {
 }
 
 void CQuorvelViewBase::Paint(DrawContext& dc) {
-    if (child_ == nullptr) return;
-    const GfxRect rect = child_->GetRect();
-    if (!dc.RectVisible(rect)) return;
-    dc.Save();
-    dc.Translate(rect.left, rect.top);
-    child_->Paint(dc);
-    dc.Restore();
+    if (child_ != nullptr) PaintChild(dc, child_);
 }
 
 GfxRect CQuorvelViewBase::Union(const GfxRect& a, const GfxRect& b) {

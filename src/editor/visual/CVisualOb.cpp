@@ -8,6 +8,13 @@ namespace {
 
 constexpr int kNotifyRaise = 34;
 
+/// Clears `object` and everything under it from `input`: a subtree that leaves its editor
+/// must not keep the capture, focus or keyboard there.
+void ForgetSubtree(EditorInput& input, CVisualOb* object) {
+    input.Forget(object);
+    for (auto it = object->CreateChildIterator(); !it->IsDone(); it->Next()) ForgetSubtree(input, it->Current());
+}
+
 /// Among the children of `parent` with a tab index, the one next after `from` (forward: the
 /// smallest index above it; backward: the largest below it), or null.
 CVisualOb* NextInTabOrder(CVisualOb* parent, int from, bool forward) {
@@ -30,6 +37,31 @@ CVisualOb::~CVisualOb() {
         auto it = parent_->CreateChildIterator();
         if (it->Find(this)) it->RemoveCurrent();
     }
+}
+
+void CVisualOb::ReleaseChildren() {
+    EditorInput* input = GetInput();
+    auto it = CreateChildIterator();
+    for (it->First(); !it->IsDone();) {
+        CVisualOb* child = it->RemoveCurrent();
+        child->SetFlags(VF_LISTED, false);  // already unlinked
+        if ((child->Flags() & VF_OWNED) != 0) {
+            // Its parent stays known while it goes, so that it leaves this editor's input.
+            delete child;
+        } else {
+            if (input != nullptr) ForgetSubtree(*input, child);
+            child->parent_ = nullptr;
+        }
+    }
+}
+
+void CVisualOb::PaintChild(DrawContext& dc, CVisualOb* child) {
+    const GfxRect rect = child->GetRect();
+    if (!dc.RectVisible(rect)) return;
+    dc.Save();
+    dc.Translate(rect.left, rect.top);
+    child->Paint(dc);
+    dc.Restore();
 }
 
 void CVisualOb::SetDocObject(CDocOb* object) {

@@ -116,6 +116,11 @@ public:
     void SetDocObject(CDocOb* object);
 
 protected:
+    /// Empties the child storage of the class that calls it, from its destructor: owned
+    /// children are deleted, the others let go (kept by their creators, out of this editor).
+    void ReleaseChildren();
+    /// Paints `child` at its place when its rectangle meets the clip box.
+    static void PaintChild(DrawContext& dc, CVisualOb* child);
     /// Moves the keyboard focus from this object to the next (or previous) focusable object
     /// in tab order, wrapping around.
     void MoveFocus(bool forward);
