@@ -17,7 +17,7 @@ std::unique_ptr<ImageSurface> PanelPicture::Draw(const CQuorvelDocBase& document
         height = container->panelRect.bottom - container->panelRect.top;
     }
     // A panel larger than any screen is a damaged patch, not a picture to allocate.
-    constexpr int kLargest = 8192;
+    constexpr int kLargest = 4096;
     auto picture = std::make_unique<ImageSurface>(std::clamp(width, 1, kLargest), std::clamp(height, 1, kLargest));
     if (container == nullptr) return picture;
 
