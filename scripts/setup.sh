@@ -3,7 +3,8 @@
 # Usage: scripts/setup.sh [--fuzz]   (--fuzz adds clang and its fuzzer runtime)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libyaml-cpp-dev libsndfile1-dev locales)
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libyaml-cpp-dev libsndfile1-dev locales
+          libcairo2-dev libfontconfig-dev libfreetype-dev fonts-liberation2)
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi

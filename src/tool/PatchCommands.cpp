@@ -8,6 +8,7 @@
 #include "shell/PatchPayload.h"
 #include "tool/PatchAssembler.h"
 #include "tool/PatchFile.h"
+#include "tool/PanelPicture.h"
 #include "tool/PatchTool.h"
 #include "tool/ToolCommand.h"
 
@@ -180,6 +181,45 @@ int RunBundle(const std::vector<std::string>& arguments) {
         return kExitFailed;
     } catch (const std::exception& e) {
         ReportError(e.what());
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+int RunPanel(const std::vector<std::string>& arguments) {
+    std::vector<std::string> options;
+    std::vector<std::string> rest;
+    std::string output;
+    std::string scaleText;
+    if (!TakeOutput(arguments, options, output) || !TakeOption(options, "--scale", rest, scaleText) ||
+        rest.size() != 1) {
+        ReportError("panel takes one plug-in or patch, -o PANEL.png and --scale N at most once (see quorvel panel --help)");
+        return kExitUsage;
+    }
+    int scale = 1;
+    if (!scaleText.empty()) {
+        std::size_t end = 0;
+        try {
+            scale = std::stoi(scaleText, &end);
+        } catch (const std::exception&) {
+            end = 0;
+        }
+        if (end != scaleText.size() || scale < 1 || scale > 8) {
+            ReportError("--scale takes a whole number from 1 to 8, not '" + scaleText + "'");
+            return kExitUsage;
+        }
+    }
+    RegistryHold registry;
+    std::unique_ptr<ImageSurface> picture;
+    try {
+        const auto document = LoadPatch(ReadPatchBytes(rest[0]));
+        picture = PanelPicture::Draw(*document);
+    } catch (const std::exception& e) {
+        ReportError(rest[0] + ": " + e.what());
+        return kExitFailed;
+    }
+    if (!picture->WritePng(output, scale)) {
+        ReportError(output + ": cannot be written");
         return kExitFailed;
     }
     return kExitOk;

@@ -9,8 +9,9 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "document/model/SkinPixel.h"
+#include "platform/gfx/BmpPicture.h"
 #include "platform/os/Files.h"
-#include "tool/BmpPicture.h"
 #include "tool/SourceText.h"
 
 namespace fs = std::filesystem;
@@ -41,37 +42,6 @@ constexpr const char* kResponseWords[] = {"vertical", "horizontal", "click", "ro
 
 [[noreturn]] void Refuse(const fs::path& file, int line, const std::string& why) {
     Refuse(file.generic_string() + ":" + std::to_string(line), why);
-}
-
-std::string Size(std::int64_t width, std::int64_t height) {
-    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
-}
-
-/// What is wrong with frames of `frame` cut from a picture of `width` x `height`, if anything.
-/// Frames are stacked from the top and their count is the picture's height divided by a
-/// frame's: an empty or negative frame would divide by zero or overflow, and one larger than
-/// its picture would show pixels that are not there.
-std::optional<std::string> FrameFault(int width, int height, ArchivePoint frame) {
-    if (frame.x >= 1 && frame.y >= 1 && frame.x <= width && frame.y <= height) return std::nullopt;
-    return "frames of " + Size(frame.x, frame.y) + " do not fit its picture of " + Size(width, height) +
-           "; a frame is from 1 x 1 pixel to the picture's size";
-}
-
-/// What is wrong with the size of a picture a patch stores, or with its frames, if anything:
-/// every later step divides by these sizes, indexes pixels with them or allocates by them.
-std::optional<std::string> GeometryFault(const CSkinBitmap& stored) {
-    if (!BmpPicture::SizeAllowed(stored.width, stored.height)) {
-        return "is " + Size(stored.width, stored.height) + "; " + BmpPicture::SizeRule();
-    }
-    const auto pixels = static_cast<std::size_t>(stored.width) * static_cast<std::size_t>(stored.height);
-    if (stored.pixels.size() != pixels) {
-        return "holds " + std::to_string(stored.pixels.size()) + " pixel values for a picture of " +
-               Size(stored.width, stored.height);
-    }
-    if (const auto* bitmap = dynamic_cast<const CAnimBitmap*>(&stored)) {
-        return FrameFault(bitmap->width, bitmap->height, bitmap->frameSize);
-    }
-    return std::nullopt;
 }
 
 std::vector<std::uint8_t> ReadFile(const fs::path& file, std::uint64_t limit) {
@@ -236,7 +206,7 @@ void ReadDescription(const fs::path& file, CAnimBitmap& bitmap, std::optional<Ar
         } else if (keyword == "frame_size" && values >= 2) {
             const auto size = Numbers(words, 2, file, line);
             bitmap.frameSize = {size[0], size[1]};
-            if (const auto fault = FrameFault(bitmap.width, bitmap.height, bitmap.frameSize)) Refuse(file, line, *fault);
+            if (const auto fault = CAnimBitmap::FrameFault(bitmap.width, bitmap.height, bitmap.frameSize)) Refuse(file, line, *fault);
             // Frames are stacked from the top down.
             bitmap.maxFrame = bitmap.height / size[1] - 1;
         } else if (keyword == "handle_rect" && values >= 4) {
@@ -291,9 +261,7 @@ std::unique_ptr<CAnimBitmap> ReadBitmap(const fs::path& folder, const std::strin
         }
         bitmap->hasTransparency = 1;
         for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-            const std::uint32_t t = Channel(mask.pixels[i], 16);
-            const auto weighted = [&](int shift) { return Channel(picture.pixels[i], shift) * (256 - t) / 256; };
-            bitmap->pixels[i] = weighted(0) << 24 | weighted(8) << 16 | weighted(16) << 8 | t;
+            bitmap->pixels[i] = SkinPixel::Encode(picture.pixels[i], Channel(mask.pixels[i], 16));
         }
         return bitmap;
     }
@@ -302,7 +270,7 @@ std::unique_ptr<CAnimBitmap> ReadBitmap(const fs::path& folder, const std::strin
                  : std::nullopt;
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
         const std::uint32_t pixel = key && picture.pixels[i] == *key ? 0 : picture.pixels[i];
-        bitmap->pixels[i] = Channel(pixel, 0) << 24 | Channel(pixel, 8) << 16 | Channel(pixel, 16) << 8;
+        bitmap->pixels[i] = SkinPixel::Encode(pixel, 0);
     }
     return bitmap;
 }
@@ -394,12 +362,12 @@ std::optional<std::pair<BmpPicture, std::optional<BmpPicture>>> Pictures(const C
     std::optional<BmpPicture> mask;
     if (bitmap.hasTransparency != 0) mask = picture;
     for (std::size_t i = 0; i < bitmap.pixels.size(); ++i) {
-        const std::uint32_t entry = bitmap.pixels[i];
-        const std::uint32_t t = entry & 0xFF;
+        const SkinPixel entry = SkinPixel::Decode(bitmap.pixels[i]);
+        const std::uint32_t t = entry.transparency;
         if (!mask && t != 0) return std::nullopt;
         std::uint32_t pixel = 0;
-        for (const auto& [from, to] : {std::pair{8, 16}, std::pair{16, 8}, std::pair{24, 0}}) {
-            const auto level = Unweighted(Channel(entry, from), 256 - t);
+        for (const auto& [weighted, to] : {std::pair{entry.red, 16}, std::pair{entry.green, 8}, std::pair{entry.blue, 0}}) {
+            const auto level = Unweighted(weighted, 256 - t);
             if (!level) return std::nullopt;
             pixel |= *level << to;
         }
@@ -490,7 +458,7 @@ void SkinFolder::Check(const SkinInfo& skin) {
     for (std::size_t i = 0; i < skin.bitmaps.size(); ++i) {
         const auto& bitmap = skin.bitmaps[i];
         if (bitmap == nullptr) throw std::runtime_error(where + "picture " + std::to_string(i + 1) + " is an empty entry");
-        if (const auto fault = GeometryFault(*bitmap)) {
+        if (const auto fault = bitmap->Fault()) {
             throw std::runtime_error(where + "the picture '" + PatchTextToUtf8(bitmap->name) + "' " + *fault);
         }
     }

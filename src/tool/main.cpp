@@ -72,6 +72,14 @@ const ToolCommand kCommands[] = {
      "Writes NEW.so, a copy of PLUGIN.so that carries PATCH.dat inside it: it needs no .dat file\n"
      "beside it, and ignores one that is there. A patch the plug-in could not read is refused.\n",
      RunBundle},
+    {"panel", "draw a plug-in's panel into a picture",
+     "usage: quorvel panel PLUGIN.so|PATCH [--scale N] -o PANEL.png\n"
+     "\n"
+     "Draws the panel that the patch in PLUGIN.so (or the patch file PATCH) shows in a host's\n"
+     "editor window, without any display, and writes it to PANEL.png: the panel of the patch's\n"
+     "first container at the stored panel size, with the skins the patch carries. --scale N\n"
+     "(1 to 8) enlarges each pixel to N x N.\n",
+     RunPanel},
 };
 
 void PrintOverview(std::FILE* out) {

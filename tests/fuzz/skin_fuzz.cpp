@@ -1,5 +1,7 @@
 // Reads untrusted bytes as a skin a patch carries and writes it as a skin folder, or as the
-// files of a skin folder and reads them; whatever is read is written as a folder and read back.
+// files of a skin folder and reads them; whatever is read is written as a folder and read back,
+// and drawn as the editor draws skins: every picture in every mode, frames beyond the last,
+// parts beyond the picture's corners, and as a background.
 // The skin writer and reader meet damaged pictures, descriptions and font files under the
 // sanitizers: a size that divides by zero or overflows, an index outside a picture, or an
 // allocation sized by a hostile field shows up here.
@@ -15,8 +17,11 @@
 #include "document/archive/Archive.h"
 #include "document/archive/ArchiveException.h"
 #include "document/model/SkinRecords.h"
+#include "editor/skins/SkinManager.h"
 #include "fuzz/SkinFuzzInput.h"
+#include "platform/gfx/ImageSurface.h"
 #include "platform/os/Files.h"
+#include "platform/os/MessageSink.h"
 #include "support/TempFolder.h"
 #include "tool/SkinFolder.h"
 
@@ -42,6 +47,39 @@ void WriteAndReadBack(const SkinInfo& skin, const TempFolder& temp) {
     }
 }
 
+/// Draws every picture of the skin in each mode, asked for through a skin of another name so
+/// that the fallback to "default" runs too.
+void Draw(const SkinInfo& stored) {
+    CapturedMessages quiet;
+    SkinInfo fallback;
+    fallback.name = "default";
+    for (const auto& bitmap : stored.bitmaps) {
+        if (const auto* described = dynamic_cast<const CAnimBitmap*>(bitmap.get())) {
+            fallback.bitmaps.push_back(std::make_unique<CAnimBitmap>(*described));
+        } else if (bitmap != nullptr) {
+            fallback.bitmaps.push_back(std::make_unique<CSkinBitmap>(*bitmap));
+        }
+    }
+    std::vector<SkinInfo> skins;
+    skins.push_back(std::move(fallback));
+    for (const SkinPicture::Mode mode : {SkinPicture::kNormal, SkinPicture::kBackground, SkinPicture::kTint}) {
+        SkinManager manager;
+        manager.ReadSkins(skins);
+        Skin* skin = manager.GetSkinByName("other");
+        ImageSurface surface(48, 48);
+        surface.Translate(-5, 3);
+        for (const auto& bitmap : stored.bitmaps) {
+            if (bitmap == nullptr) continue;
+            const SkinPicture* picture = skin->GetBitmap(bitmap->name, mode);
+            if (picture == nullptr) continue;
+            for (int frame : {-1, 0, 1, picture->MaxFrame() + 1}) picture->DrawFrame(surface, 2, 2, frame);
+            picture->Draw(surface, -3, -3, picture->Width() + 6, picture->Height() + 6, -3, -3);
+            picture->DrawTinted(surface, 0, 0, 64, 64, picture->Width() - 1, picture->Height() - 1, 0x808080);
+            picture->PaintBackground(surface);
+        }
+    }
+}
+
 void StoredSkin(const std::uint8_t* data, std::size_t size, const TempFolder& temp) {
     SkinInfo skin;
     try {
@@ -50,6 +88,7 @@ void StoredSkin(const std::uint8_t* data, std::size_t size, const TempFolder& te
     } catch (const ArchiveException&) {
         return;
     }
+    Draw(skin);
     WriteAndReadBack(skin, temp);
 }
 
@@ -69,6 +108,7 @@ void FolderFiles(const std::uint8_t* data, std::size_t size, const TempFolder& t
     } catch (const std::runtime_error&) {
         return;
     }
+    Draw(skin);
     WriteAndReadBack(skin, temp);
 }
 

@@ -10,7 +10,7 @@
 #include "document/model/SkinRecords.h"
 #include "fuzz/SeedFolder.h"
 #include "fuzz/SkinFuzzInput.h"
-#include "tool/BmpPicture.h"
+#include "platform/gfx/BmpPicture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/os/Files.h"
 #include "support/PatchBuilder.h"
 #include "support/TempFolder.h"
-#include "tool/BmpPicture.h"
+#include "platform/gfx/BmpPicture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/os/Files.h"
 #include "support/PatchBuilder.h"
 #include "support/TempFolder.h"
-#include "tool/BmpPicture.h"
+#include "platform/gfx/BmpPicture.h"
 #include "tool/PatchTool.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/os/Files.h"
 #include "support/TempFolder.h"
-#include "tool/BmpPicture.h"
+#include "platform/gfx/BmpPicture.h"
 #include "tool/SkinFolder.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ public:
     static const ArchiveClass archiveClass;
     const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
     void Serialize(Archive& ar) override;
+    /// What makes this picture unusable, if anything: a size beyond what skins hold, or a pixel
+    /// count other than its size gives. Everything that draws or writes a picture divides by
+    /// its sizes, indexes its pixels with them or allocates by them, so a stored picture is
+    /// checked before it is used.
+    virtual std::optional<std::string> Fault() const;
 
     int32_t height = 0;
     int32_t width = 0;
@@ -42,6 +48,13 @@ public:
     static const ArchiveClass archiveClass;
     const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
     void Serialize(Archive& ar) override;
+    /// Adds to the picture's faults frames that do not fit it.
+    std::optional<std::string> Fault() const override;
+    /// What is wrong with frames of `frame` cut from a picture of `width` x `height`, if
+    /// anything. Frames are stacked from the top and their count is the picture's height
+    /// divided by a frame's: an empty or negative frame would divide by zero or overflow, and
+    /// one larger than its picture would show pixels that are not there.
+    static std::optional<std::string> FrameFault(int width, int height, ArchivePoint frame);
 
     int32_t segmentCount = 5;
     int32_t responseMode = 0;

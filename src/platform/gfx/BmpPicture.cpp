@@ -1,4 +1,4 @@
-#include "tool/BmpPicture.h"
+#include "platform/gfx/BmpPicture.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,0 +1,85 @@
+#include "editor/visual/CMyView.h"
+
+#include <algorithm>
+
+#include "document/model/CContainer.h"
+#include "editor/skins/SkinManager.h"
+
+namespace {
+
+constexpr int kNotifyRepaint = 4;
+/// How much of a child added at run time must lie inside the surface.
+constexpr int kKeepInside = 20;
+
+}  // namespace
+
+CMyView::CMyView(CContainer& container, SkinManager& skins, VisualFactory factory)
+    : container_(container), skins_(skins), factory_(std::move(factory)) {
+    SetDocObject(&container);
+}
+
+Skin* CMyView::GetSkin() {
+    if (GetViewMode() == kViewPanel) return skins_.GetSkinByName(container_.skinName);
+    return CPaintObject::GetSkin();
+}
+
+void CMyView::DrawSelf(DrawContext& dc) {
+    Skin* skin = GetSkin();
+    const SkinPicture* background = skin != nullptr ? skin->GetBitmap("background", SkinPicture::kBackground) : nullptr;
+    if (background != nullptr) background->PaintBackground(dc);
+}
+
+CVisualOb* CMyView::VisualOf(const CDocOb* object) {
+    for (CVisualOb* child : children_) {
+        if (child->GetDocObject() == object) return child;
+    }
+    return nullptr;
+}
+
+void CMyView::AddVisualOf(CDocOb& object) {
+    CVisualOb* visual = factory_ ? factory_(object, GetViewMode()) : nullptr;
+    if (visual == nullptr) return;
+    AddOwnedChild(visual, false);
+    visual->Open();
+    const GfxRect surface = GetClientRect();
+    GfxRect rect = visual->GetRect();
+    int dx = 0;
+    if (rect.right < kKeepInside) dx = kKeepInside - rect.right;
+    if (rect.left > surface.right - kKeepInside) dx = surface.right - kKeepInside - rect.left;
+    const int top = std::max(0, std::min(rect.top, surface.bottom - kKeepInside));
+    visual->SetRect(rect.Offset(dx, top - rect.top));
+}
+
+void CMyView::OnNotify(Notifier* source, int code, std::intptr_t data) {
+    CPaintObject::OnNotify(source, code, data);
+    if (source != static_cast<Notifier*>(&container_)) return;
+    auto* object = reinterpret_cast<CDocOb*>(data);
+    switch (code) {
+        case kNotifyRepaint:
+            InvalidateRect(GetClientRect());
+            break;
+        case NC_CONTENTS_CHANGED:
+            if (CVisualOb* visual = VisualOf(object)) {
+                visual->Close();
+                visual->Open();
+                visual->BringToTop();
+            }
+            break;
+        case NC_CHILD_REMOVING:
+            if (CVisualOb* visual = VisualOf(object)) delete visual;  // unlinks itself
+            break;
+        case NC_CHILD_ADDED:
+            if (object != nullptr) AddVisualOf(*object);
+            break;
+        case NC_SKIN_CHANGED:
+            for (CVisualOb* child : std::list<CVisualOb*>(children_)) {
+                if (!child->IsOpen()) continue;
+                child->Close();
+                child->Open();
+            }
+            InvalidateRect(GetClientRect());
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <functional>
+
+#include "editor/visual/CPaintObject.h"
+
+class CContainer;
+class CDocOb;
+class SkinManager;
+
+/// The panel surface of one container: its skin's background, and the visuals of the
+/// container's objects as children. It follows the container: objects added or removed,
+/// rebuilt, or a new skin.
+class CMyView : public CPaintObject {
+public:
+    /// Makes the visual of a document object for a view mode, or null when it has none.
+    using VisualFactory = std::function<CVisualOb*(CDocOb& object, int viewMode)>;
+
+    CMyView(CContainer& container, SkinManager& skins, VisualFactory factory);
+
+    /// The container's skin in panel mode.
+    Skin* GetSkin() override;
+    void DrawSelf(DrawContext& dc) override;
+    Extent GetExtent() override { return {3000, 3000}; }
+    void OnNotify(Notifier* source, int code, std::intptr_t data) override;
+
+    /// Adds the visual of `object`, if it has one, last among the children (below the
+    /// others), opens it and moves it back inside the surface: at least 20 pixels of it
+    /// across, and its top edge from 0 to 20 pixels above the bottom.
+    void AddVisualOf(CDocOb& object);
+
+private:
+    /// The child showing `object`, or null.
+    CVisualOb* VisualOf(const CDocOb* object);
+
+    CContainer& container_;
+    SkinManager& skins_;
+    VisualFactory factory_;
+};

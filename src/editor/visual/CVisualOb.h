@@ -1,0 +1,138 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "document/parameters/Notifiable.h"
+#include "editor/visual/EditorInput.h"
+#include "editor/visual/it_visual_ob.h"
+#include "platform/gfx/DrawContext.h"
+#include "platform/gfx/GfxRect.h"
+
+class CDocOb;
+class Skin;
+
+/// Bits of CVisualOb::Flags(). The panel uses these; the others belong to layout editing.
+enum VisualFlag : std::uint32_t {
+    VF_OPEN = 0x8,                     // shown: opened and not closed since
+    VF_RESIZABLE = 0x20,               // has a size grip (layout editing)
+    VF_HIT_CHILDREN = 0x80,            // hit tests answer for its children only
+    VF_OWNED = 0x100,                  // deleted when its parent closes
+    VF_SELECTABLE = 0x200,             // may be selected and moved (layout editing)
+    VF_FOCUS_FRAME = 0x400,            // framed while selected (layout editing)
+    VF_LISTED = 0x1000,                // leaves its parent's child list when destroyed
+    VF_TOOLTIP = 0x4000,               // has a tooltip
+    VF_TRANSPARENT_TO_HITS = 0x20000,  // outside layout editing only its children can be hit
+    VF_REDRAW_AFTER_MOVE = 0x40000,    // window-backed: repaint all after each move
+    VF_PARENT_TOOLTIP = 0x80000,       // the tooltip text is the parent's
+    VF_NO_SCROLL = 0x100000,           // root: no scrolling around the panel
+};
+
+/// Key codes and key flags the tree acts on.
+constexpr int kKeyTab = 9;
+constexpr int kKeyEnter = 13;
+/// In the flags of a key: Shift was held.
+constexpr unsigned kKeyShift = 1u << 16;
+
+/// View modes: the panel, or the structure of modules and wires.
+constexpr int kViewPanel = 128;
+constexpr int kViewStructure = 256;
+
+/// A node of the panel's tree: a rectangle in its parent's coordinates, flags, its parent and
+/// its place in the keyboard's tab order. Painting, hit testing, mouse capture, keyboard
+/// focus, tooltips and repaint requests all walk this tree. An object usually shows one
+/// document object and listens to it.
+class CVisualOb : public Notifiable {
+public:
+    CVisualOb() = default;
+    CVisualOb(const CVisualOb&) = delete;
+    CVisualOb& operator=(const CVisualOb&) = delete;
+    /// Leaves its parent's list (when listed) and the input of its editor.
+    ~CVisualOb() override;
+
+    void OnNotify(Notifier* source, int code, std::intptr_t data) override;
+    virtual std::string GetToolTipText();
+    virtual bool IsEditMode();
+    virtual int GetGridSize() { return 1; }
+    virtual Skin* GetSkin();
+    virtual std::unique_ptr<it_visual_ob> CreateChildIterator();
+    virtual void OnKeyDown(int key, int repeat, unsigned flags);
+    virtual void OnKeyUp(int key, int repeat, unsigned flags);
+    virtual void OnChar(int key, int repeat, unsigned flags) {}
+    virtual void OnKillFocus();
+    /// Converts a point of this object's coordinates into the editor window's.
+    virtual void ToScreenPoint(int& x, int& y);
+    virtual void CaptureMouse();
+    virtual int GetViewMode();
+    virtual void OnChildPressed(CVisualOb* child);
+    virtual void OnChildReleased(CVisualOb* child);
+    virtual void OnLButtonDown(unsigned flags, int x, int y) {}
+    /// Releases the capture.
+    virtual void OnLButtonUp(unsigned flags, int x, int y);
+    virtual void OnMouseMove(unsigned flags, int x, int y) {}
+    virtual void EraseBackground(DrawContext& dc) {}
+    virtual void RedrawArea(CVisualOb* object);
+    virtual void Paint(DrawContext& dc) = 0;
+    virtual void BringToTop();
+    /// Tells the previous focus object that it lost the focus and takes it.
+    virtual void SetFocus();
+    virtual CDocOb* GetDocObject() { return docObject_; }
+    /// Deletes the owned children, closes the others, and stops listening to the document
+    /// object; only while open.
+    virtual void Close();
+    /// Opens itself and every child not open yet.
+    virtual void Open();
+    virtual void SetRect(const GfxRect& rect) { rect_ = rect; }
+    GfxRect GetRect() const { return rect_; }
+    virtual GfxRect GetClientRect() = 0;
+    virtual int GetPriority() { return 100; }
+    /// Whether the point (in this object's coordinates) hits it.
+    virtual bool HitTest(int x, int y);
+    virtual void InvalidateRect(const GfxRect& area) {}
+    struct Extent {
+        int width;
+        int height;
+    };
+    virtual Extent GetExtent() { return {10, 10}; }
+    /// Puts `child` first or last among the children and becomes its parent.
+    virtual void AddChild(CVisualOb* child, bool atFront);
+    /// The input of the editor this object is shown in, or null outside any editor.
+    virtual EditorInput* GetInput();
+
+    /// The deepest descendant under the point (in this object's coordinates), else itself.
+    CVisualOb* FindObjectAt(int x, int y);
+    /// The point of `from`'s coordinates in this object's coordinates.
+    void ConvertPoint(CVisualOb* from, int& x, int& y);
+    void AddOwnedChild(CVisualOb* child, bool atFront);
+    void ReleaseCapture();
+
+    std::uint32_t Flags() const { return flags_; }
+    void SetFlags(std::uint32_t mask, bool on) { flags_ = on ? flags_ | mask : flags_ & ~mask; }
+    bool IsOpen() const { return (flags_ & VF_OPEN) != 0; }
+    CVisualOb* Parent() const { return parent_; }
+    int TabIndex() const { return tabIndex_; }
+    void SetTabIndex(int index) { tabIndex_ = index; }
+    /// Shows `object` and listens to it (until closed; opening listens again).
+    void SetDocObject(CDocOb* object);
+
+protected:
+    /// Empties the child storage of the class that calls it, from its destructor: owned
+    /// children are deleted, the others let go (kept by their creators, out of this editor).
+    void ReleaseChildren();
+    /// Paints `child` at its place when its rectangle meets the clip box.
+    static void PaintChild(DrawContext& dc, CVisualOb* child);
+    /// Moves the keyboard focus from this object to the next (or previous) focusable object
+    /// in tab order, wrapping around.
+    void MoveFocus(bool forward);
+
+    GfxRect rect_{0, 0, 2, 2};
+
+private:
+    std::uint32_t flags_ = VF_LISTED;
+    CVisualOb* parent_ = nullptr;
+    int tabIndex_ = -1;
+    CDocOb* docObject_ = nullptr;
+    /// Whether it is among the document object's listeners: from SetDocObject or Open until
+    /// Close.
+    bool listening_ = false;
+};
