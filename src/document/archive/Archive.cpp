@@ -120,6 +120,12 @@ uint32_t Archive::ReadCount() {
     return count;
 }
 
+uint32_t Archive::ReadIntCount(uint64_t itemBytes) {
+    const uint32_t count = ReadUInt();
+    RequireBytes(count * itemBytes);
+    return count;
+}
+
 namespace {
 
 /// The next string's length prefix, refused when no string may be that long.
