@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "document/model/ModuleBodyBytes.h"
 #include "document/model/SequencerDocuments.h"
@@ -164,16 +165,28 @@ TEST(SequencerData, HostileCountsAreRefused) {
         body.Int(count).Int(1).Int(2).Int(3).Int(4).Int(0);
         return body.bytes();
     };
-    for (int32_t count : {INT32_MIN, -1, 1000}) {
-        SCOPED_TRACE(count);
-        for (const Bytes& bytes : {songCount(count), stepCount(count)}) {
-            CStepSeq2 seq;
-            try {
-                LoadBody(seq, bytes, v);
-                ADD_FAILURE() << "no error";
-            } catch (const ArchiveException& e) {
-                EXPECT_EQ(e.code(), ArchiveError::EndOfFile) << e.what();
-            }
+    // The refusal comes from the count itself, before anything is read by it.
+    struct Case {
+        Bytes bytes;
+        std::string needed;
+    };
+    const Case cases[] = {
+        {songCount(INT32_MIN), "needed 8589934592 bytes"},
+        {songCount(-1), "needed 17179869180 bytes"},
+        {songCount(1000), "needed 4000 bytes"},
+        {stepCount(INT32_MIN), "needed 42949672960 bytes"},
+        {stepCount(-1), "needed 85899345900 bytes"},
+        {stepCount(1000), "needed 20000 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.needed);
+        CStepSeq2 seq;
+        try {
+            LoadBody(seq, c.bytes, v);
+            ADD_FAILURE() << "no error";
+        } catch (const ArchiveException& e) {
+            EXPECT_EQ(e.code(), ArchiveError::EndOfFile);
+            EXPECT_NE(std::string(e.what()).find(c.needed), std::string::npos) << e.what();
         }
     }
 }
