@@ -349,6 +349,12 @@ void Archive::Io(std::vector<std::string>& value) {
     }
 }
 
+void Archive::IoIntFlag(bool& value) {
+    int32_t stored = value ? 1 : 0;
+    Io(stored);
+    value = stored != 0;
+}
+
 void Archive::IoCount(uint32_t& count) {
     if (IsLoading()) {
         count = ReadCount();

@@ -153,6 +153,7 @@ public:
     void Io(uint16_t& value) { IoPlain(value); }
     void Io(int16_t& value) { IoPlain(value); }  // a word; same two bytes as unsigned
     void Io(bool& value);                        // a flag
+    void IoIntFlag(bool& value);                 // a flag stored as a 32-bit integer, nonzero = true
     void Io(int32_t& value) { IoPlain(value); }
     void Io(uint32_t& value) { IoPlain(value); }
     void Io(float& value) { IoPlain(value); }

@@ -18,15 +18,9 @@ SongList NewSongList() {
     return list;
 }
 
-void IoIntFlag(Archive& ar, bool& flag) {
-    int32_t value = flag ? 1 : 0;
-    ar.Io(value);
-    flag = value != 0;
-}
-
 /// A count of items followed by the items; what lies beyond the `held` items is read and
 /// dropped. `item(i)` reads or writes item i (only below `held`), `skip()` passes over one.
-/// Storing writes `storedCount`, kept within 0 ... `held`; answers the count.
+/// Storing writes `storedCount`, kept within 0 ... `held`. Answers the number of items held.
 template <class Item, class SkipItem>
 uint32_t IoCountedItems(Archive& ar, int32_t storedCount, uint32_t held, uint64_t itemBytes, Item item,
                         SkipItem skip) {
@@ -44,7 +38,7 @@ uint32_t IoCountedItems(Archive& ar, int32_t storedCount, uint32_t held, uint64_
             skip();
         }
     }
-    return count;
+    return std::min(count, held);
 }
 
 void SkipInts(Archive& ar, uint64_t count) {
@@ -70,7 +64,7 @@ void IoStep(Archive& ar, SequencerStep& step, bool withSlide) {
     ar.Io(step.velocity);
     ar.Io(step.modulation);
     ar.Io(step.stepReserved);
-    if (withSlide && (ar.IsStoring() || ar.FileVersion() >= 23)) IoIntFlag(ar, step.slide);
+    if (withSlide && (ar.IsStoring() || ar.FileVersion() >= 23)) ar.IoIntFlag(step.slide);
     if (ar.IsLoading() && ar.FileVersion() == 14) ar.ReadInt();
 }
 
@@ -79,10 +73,9 @@ void IoStep(Archive& ar, SequencerStep& step, bool withSlide) {
 void IoPatternSteps(Archive& ar, int32_t& stepCount, std::array<SequencerStep, kSequencerSteps>& pattern,
                     bool withSlide) {
     const uint64_t stepBytes = StepBytes(ar, withSlide);
-    const uint32_t count = IoCountedItems(
-        ar, stepCount, kSequencerSteps, stepBytes,
-        [&](uint32_t i) { IoStep(ar, pattern[i], withSlide); }, [&] { SkipInts(ar, stepBytes / kIntBytes); });
-    stepCount = static_cast<int32_t>(std::min<uint32_t>(count, kSequencerSteps));
+    stepCount = static_cast<int32_t>(IoCountedItems(
+        ar, stepCount, kSequencerSteps, stepBytes, [&](uint32_t i) { IoStep(ar, pattern[i], withSlide); },
+        [&] { SkipInts(ar, stepBytes / kIntBytes); }));
 }
 
 }  // namespace
@@ -92,14 +85,15 @@ CPattSeq::CPattSeq() : CControl(kDoubles, 0), songList(NewSongList()) { stepCoun
 void CPattSeq::Serialize(Archive& ar) {
     CControl::Serialize(ar);
     if (ar.IsLoading() && ar.FileVersion() < 18) ar.ReadBlock(16);
+    // The number of patterns: always 32 here, so what a file says is passed over.
     int32_t patterns = kSequencerPatterns;
     ar.Io(patterns);
     ar.Io(tempo);
-    IoIntFlag(ar, songMode);
+    ar.IoIntFlag(songMode);
     IoSongList(ar, songList);
     if (ar.IsStoring() || ar.FileVersion() >= 25) {
         ar.Io(currentPattern);
-        currentPattern = std::clamp(currentPattern, 0, kSequencerPatterns - 1);
+        if (ar.IsLoading()) currentPattern = std::clamp(currentPattern, 0, kSequencerPatterns - 1);
     }
 }
 
@@ -116,10 +110,9 @@ CDrumSeq::CDrumSeq() {
 void CDrumSeq::Serialize(Archive& ar) {
     CPattSeq::Serialize(ar);
     for (int p = 0; p < kSequencerPatterns; ++p) {
-        const uint32_t count = IoCountedItems(
-            ar, stepCounts[p], kSequencerSteps, kIntBytes,
-            [&](uint32_t i) { ar.Io(drumSteps[p][i]); }, [&] { ar.ReadInt(); });
-        stepCounts[p] = static_cast<int32_t>(std::min<uint32_t>(count, kSequencerSteps));
+        stepCounts[p] = static_cast<int32_t>(IoCountedItems(
+            ar, stepCounts[p], kSequencerSteps, kIntBytes, [&](uint32_t i) { ar.Io(drumSteps[p][i]); },
+            [&] { ar.ReadInt(); }));
     }
 }
 
@@ -150,6 +143,6 @@ void CStepSeq::Serialize(Archive& ar) {
             IoPatternSteps(ar, droppedCount, dropped, false);
         }
     }
-    IoIntFlag(ar, songMode);
+    ar.IoIntFlag(songMode);
     IoSongList(ar, songList);
 }
