@@ -160,8 +160,8 @@ TEST(SequencerData, HostileCountsAreRefused) {
         body.ControlBody().Int(32).Float(120.0f).Int(0).Int(count).Int(1).Int(2);
         return body.bytes();
     };
-    const auto stepCount = [&](int32_t count) {
-        ModuleBodyBytes body = PatternSequencerBody(v);
+    const auto stepCount = [&](int32_t count, int version = Archive::CurrentFileVersion) {
+        ModuleBodyBytes body = PatternSequencerBody(version);
         body.Int(count).Int(1).Int(2).Int(3).Int(4).Int(0);
         return body.bytes();
     };
@@ -169,6 +169,7 @@ TEST(SequencerData, HostileCountsAreRefused) {
     struct Case {
         Bytes bytes;
         std::string needed;
+        int version = Archive::CurrentFileVersion;
     };
     const Case cases[] = {
         {songCount(INT32_MIN), "needed 8589934592 bytes"},
@@ -177,12 +178,14 @@ TEST(SequencerData, HostileCountsAreRefused) {
         {stepCount(INT32_MIN), "needed 42949672960 bytes"},
         {stepCount(-1), "needed 85899345900 bytes"},
         {stepCount(1000), "needed 20000 bytes"},
+        {stepCount(1000, 22), "needed 16000 bytes", 22},  // steps without a slide flag
+        {stepCount(1000, 14), "needed 20000 bytes", 14},  // steps with an unused integer
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.needed);
         CStepSeq2 seq;
         try {
-            LoadBody(seq, c.bytes, v);
+            LoadBody(seq, c.bytes, c.version);
             ADD_FAILURE() << "no error";
         } catch (const ArchiveException& e) {
             EXPECT_EQ(e.code(), ArchiveError::EndOfFile);
