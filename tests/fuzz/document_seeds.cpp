@@ -1,8 +1,9 @@
 // Writes valid patch files into the folder given on the command line, one file per seed, for the
 // document fuzz target to start from. Each seed shows one part of the file (modules and
-// connections, controls, nested containers, panel objects, document settings, embedded files,
-// skins) and the last one holds them all, so mutations start from every kind of record; one
-// more seed for each module type the engine builds holds that type with its own plugs.
+// connections, controls, sequencers and hosted plug-ins, nested containers, panel objects,
+// document settings, embedded files, skins) and the last one holds them all, so mutations start
+// from every kind of record; one more seed for each module type the engine builds holds that
+// type with its own plugs.
 
 #include <cstdio>
 #include <filesystem>
@@ -106,6 +107,47 @@ void AddModuleBodies(PatchBuilder& patch) {
     patch.Patch().AddChild(std::move(led));
     const int soundFontOscillator = 114;
     patch.Patch().AddChild(CreateModule(*TypeByNumber(soundFontOscillator)));
+}
+
+/// The sequencers and the hosted plug-in module, whose stored data comes after their bodies: short
+/// patterns (a few steps, slides, notes without a note), a song, the old step sequencer, and a
+/// plug-in's state kept as parameter values and as a bank chunk with MIDI assignments.
+void AddSequencersAndHostedPlugins(PatchBuilder& patch) {
+    auto& drums = static_cast<CDrumSeq&>(patch.Add("Drum Sequencer", "Drums"));
+    drums.stepCounts.fill(1);
+    drums.stepCounts[0] = 4;
+    drums.drumSteps[0] = {2, 1 << 12, 6 | 1, 1 << 16};
+    drums.songMode = true;
+    drums.songList[1] = 0;
+    drums.songList[2] = 31;
+    auto& steps = static_cast<CStepSeq2&>(patch.Add("Step Sequencer", "Bass"));
+    steps.stepCounts.fill(0);
+    steps.stepCounts[1] = 3;
+    steps.steps[1][0] = {36, 127, 1, 64, true};
+    steps.steps[1][1] = {-1, 0, 1, 0, false};
+    steps.currentPattern = 1;
+    steps.tempo = 174.0f;
+    auto old = std::make_unique<CStepSeq>();
+    old->moduleType = TypeByName("Step Sequencer");
+    old->title = "Old Steps";
+    old->stepCounts[0] = 2;
+    old->songList[1] = 0;
+    patch.Patch().AddChild(std::move(old));
+
+    auto& values = static_cast<Ctl_VST_Plugin&>(patch.Add("VST Plugin", "Synth"));
+    values.pluginFileName = "synth.dll";
+    values.pluginUniqueId = 0x53796E31;
+    values.state.parameterCount = 2;
+    values.state.currentProgram = 1;
+    values.state.programs = {{"Init", {0.0f, 1.0f}}, {"Lead", {0.5f, 0.25f}}};
+    values.state.parameterAssignments = {7 * 65536, -65536, 0, 0};
+    auto& chunk = static_cast<Ctl_VST_Plugin&>(patch.Add("VST Plugin", "Sampler"));
+    chunk.pluginFileName = "sampler.dll";
+    chunk.state.chunkFlag = 1;
+    chunk.state.parameterCount = 8;
+    chunk.state.bankChunk = {'C', 'c', 'n', 'K', 0, 1, 2, 3};
+    chunk.state.programs = {{"Kit", {}}};
+    chunk.state.parameterAssignments = {0, 1 * 65536 + 300};
 }
 
 /// Two levels of containers, with signals crossing both boundaries through linked plugs.
@@ -287,6 +329,7 @@ int main(int argc, char** argv) {
         {"voice", AddVoice},
         {"controls", AddControls},
         {"module_bodies", AddModuleBodies},
+        {"sequencers_and_hosted_plugins", AddSequencersAndHostedPlugins},
         {"nested_containers", AddNestedContainers},
         {"panel_objects", AddPanelObjects},
         {"document_settings", SetDocumentSettings},

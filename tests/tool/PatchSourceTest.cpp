@@ -214,6 +214,30 @@ TEST_F(PatchSource, DumpOfAPatchMadeInCodeBuildsTheSameBytesAndSoDoesItsOwnDump)
     EXPECT_NE(DumpPatch(stored).find("# NOTE: the patch carries skins"), std::string::npos);
 }
 
+/// A source has no keys for sequencer patterns or a hosted plug-in's state: as new they need
+/// none, and once changed the dump says at its head what a build would not give back.
+TEST_F(PatchSource, SequencerAndHostedPluginDataIsNamedWhenTheDumpCannotCarryIt) {
+    auto& drums = dynamic_cast<CDrumSeq&>(patch.Add("Drum Sequencer", "Drums"));
+    auto& steps = dynamic_cast<CStepSeq2&>(patch.Add("Step Sequencer", "Bass"));
+    auto& host = dynamic_cast<Ctl_VST_Plugin&>(patch.Add("VST Plugin", "Synth"));
+    const std::vector<std::uint8_t> stored = patch.Store();
+    const std::string source = DumpPatch(stored);
+    EXPECT_EQ(source.find("NOTE"), std::string::npos) << source;
+    const auto built = Build(source);
+    ASSERT_TRUE(built) << (errors.empty() ? "" : errors[0].message) << "\n" << source;
+    EXPECT_EQ(*built, stored);
+
+    const auto notes = [&] { return DumpPatch(patch.Store()); };
+    drums.drumSteps[2][3] = 9;
+    EXPECT_NE(notes().find("# NOTE: module 'Drums' holds patterns, a song or a tempo"), std::string::npos);
+    steps.steps[0][0].slide = true;
+    EXPECT_NE(notes().find("# NOTE: module 'Bass' holds patterns"), std::string::npos);
+    EXPECT_EQ(notes().find("# NOTE: module 'Synth'"), std::string::npos);
+    host.state.programs[0].name = "Init";
+    EXPECT_NE(notes().find("# NOTE: module 'Synth' holds a plug-in reference and its stored state"), std::string::npos)
+        << notes();
+}
+
 TEST_F(PatchSource, APlugNameGoesAcrossTheBoundaryUnlessTheOtherSideIsNamedToo) {
     const auto names = [&](const std::string& voice) {
         const auto built = Build("modules:\n  - {type: Oscillator, title: Osc}\n" + voice +

@@ -120,6 +120,12 @@ uint32_t Archive::ReadCount() {
     return count;
 }
 
+uint32_t Archive::ReadIntCount(uint64_t itemBytes) {
+    const uint32_t count = ReadUInt();
+    RequireBytes(count * itemBytes);
+    return count;
+}
+
 namespace {
 
 /// The next string's length prefix, refused when no string may be that long.
@@ -341,6 +347,12 @@ void Archive::Io(std::vector<std::string>& value) {
     } else {
         WriteStringArray(value);
     }
+}
+
+void Archive::IoIntFlag(bool& value) {
+    int32_t stored = value ? 1 : 0;
+    Io(stored);
+    value = stored != 0;
 }
 
 void Archive::IoCount(uint32_t& count) {

@@ -79,6 +79,10 @@ public:
     std::vector<uint8_t> ReadBlock(size_t size);
 
     uint32_t ReadCount();
+    /// A count stored as a 32-bit integer, of items taking at least `itemBytes` bytes each. One
+    /// whose items cannot fit in the bytes left is refused before anyone sizes anything by it; a
+    /// negative count reads as a large unsigned one and is refused the same way.
+    uint32_t ReadIntCount(uint64_t itemBytes);
     std::string ReadString();
     /// Passes over a string with the checks of ReadString, without building it: readers that
     /// walk millions of strings they do not keep pay for their bytes only.
@@ -149,6 +153,7 @@ public:
     void Io(uint16_t& value) { IoPlain(value); }
     void Io(int16_t& value) { IoPlain(value); }  // a word; same two bytes as unsigned
     void Io(bool& value);                        // a flag
+    void IoIntFlag(bool& value);                 // a flag stored as a 32-bit integer, nonzero = true
     void Io(int32_t& value) { IoPlain(value); }
     void Io(uint32_t& value) { IoPlain(value); }
     void Io(float& value) { IoPlain(value); }

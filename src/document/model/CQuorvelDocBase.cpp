@@ -23,9 +23,9 @@ void IoEditorSetting(Archive& ar, bool pluginMode, T& setting) {
 
 /// A flag that the file stores as a 32-bit integer; `keep` false reads past it.
 void IoIntFlag(Archive& ar, bool& flag, bool keep = true) {
-    int32_t value = flag ? 1 : 0;
-    ar.Io(value);
-    if (keep) flag = value != 0;
+    bool value = flag;
+    ar.IoIntFlag(value);
+    if (keep) flag = value;
 }
 
 template <class T>

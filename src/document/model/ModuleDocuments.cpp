@@ -14,7 +14,6 @@ const ArchiveClass CLED::archiveClass = ArchiveClass::Of<CLED, CUG>("CLED", 1);
 const ArchiveClass CPlugin::archiveClass = ArchiveClass::Of<CPlugin, CUG>("CPlugin", 1);
 const ArchiveClass Ctl_Keyboard2::archiveClass = ArchiveClass::Of<Ctl_Keyboard2, CUG>("Ctl_Keyboard2", 1);
 const ArchiveClass Ctl_PatchSel::archiveClass = ArchiveClass::Of<Ctl_PatchSel, CUG>("Ctl_PatchSel", 1);
-const ArchiveClass CStepSeq::archiveClass = ArchiveClass::Of<CStepSeq, CUG>("CStepSeq", 1);
 const ArchiveClass Ctl_Combo::archiveClass = ArchiveClass::Of<Ctl_Combo, CControl>("Ctl_Combo", 1);
 const ArchiveClass Ctl_Keyboard::archiveClass = ArchiveClass::Of<Ctl_Keyboard, CControl>("Ctl_Keyboard", 1);
 const ArchiveClass Ctl_LED::archiveClass = ArchiveClass::Of<Ctl_LED, CControl>("Ctl_LED", 1);
@@ -33,10 +32,6 @@ const ArchiveClass Ctl_WaveShape::archiveClass = ArchiveClass::Of<Ctl_WaveShape,
 const ArchiveClass Ctl_tty::archiveClass = ArchiveClass::Of<Ctl_tty, Ctl_SelfDrawing>("Ctl_tty", 1);
 const ArchiveClass Ctl_WaveShape2::archiveClass = ArchiveClass::Of<Ctl_WaveShape2, Ctl_WaveShape>("Ctl_WaveShape2", 1);
 const ArchiveClass Ctl_SamplePlay2::archiveClass = ArchiveClass::Of<Ctl_SamplePlay2, Ctl_SelfDrawing>("Ctl_SamplePlay2", 1);
-const ArchiveClass CPattSeq::archiveClass = ArchiveClass::Of<CPattSeq, CControl>("CPattSeq", 1);
-const ArchiveClass CDrumSeq::archiveClass = ArchiveClass::Of<CDrumSeq, CPattSeq>("CDrumSeq", 1);
-const ArchiveClass CStepSeq2::archiveClass = ArchiveClass::Of<CStepSeq2, CPattSeq>("CStepSeq2", 1);
-const ArchiveClass Ctl_VST_Plugin::archiveClass = ArchiveClass::Of<Ctl_VST_Plugin, CUG_with_patches>("Ctl_VST_Plugin", 1);
 
 std::pair<float, float> Ctl_Slider::Range() const {
     const auto end = [this](const char* name) {
@@ -138,13 +133,3 @@ void Ctl_SamplePlay2::Serialize(Archive& ar) {
         SetProgramValueText(0, ar.ReadString());
     }
 }
-
-namespace {
-[[noreturn]] void RefuseUnsupported(const char* what) {
-    throw ArchiveException(ArchiveError::Generic, std::string(what) + " modules cannot be read by this version yet");
-}
-}  // namespace
-
-void CPattSeq::Serialize(Archive&) { RefuseUnsupported("sequencer"); }
-void CStepSeq::Serialize(Archive&) { RefuseUnsupported("sequencer"); }
-void Ctl_VST_Plugin::Serialize(Archive&) { RefuseUnsupported("hosted plug-in"); }

@@ -3,8 +3,10 @@
 
 #include "document/model/CContainer.h"
 #include "document/model/CControl.h"
+#include "document/model/HostedPluginDocument.h"
 #include "document/model/PatchSelectLink.h"
 #include "document/model/Refreshable.h"
+#include "document/model/SequencerDocuments.h"
 
 // The document classes of the module types. Most add nothing to their base but their name in
 // the patch file; a control class also fixes the kind of value it keeps and for how many
@@ -203,37 +205,6 @@ class Ctl_SamplePlay2 : public Ctl_SelfDrawing {
 public:
     QV_PERSISTENT_CLASS
     Ctl_SamplePlay2() : Ctl_SelfDrawing(kStrings, 1) {}
-    void Serialize(Archive& ar) override;
-};
-
-/// Modules whose stored data this version cannot read yet: the sequencers and hosted plug-ins.
-/// Reading one fails the load with a clear error instead of misreading the rest of the file.
-class CPattSeq : public CControl {
-public:
-    QV_PERSISTENT_CLASS
-    CPattSeq() : CControl(kDoubles, 0) {}
-    void Serialize(Archive& ar) override;
-};
-
-class CDrumSeq : public CPattSeq {
-public:
-    QV_PERSISTENT_CLASS
-};
-
-class CStepSeq2 : public CPattSeq {
-public:
-    QV_PERSISTENT_CLASS
-};
-
-class CStepSeq : public CUG {
-public:
-    QV_PERSISTENT_CLASS
-    void Serialize(Archive& ar) override;
-};
-
-class Ctl_VST_Plugin : public CUG_with_patches {
-public:
-    QV_PERSISTENT_CLASS
     void Serialize(Archive& ar) override;
 };
 

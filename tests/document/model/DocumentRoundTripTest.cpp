@@ -96,6 +96,47 @@ TEST_F(DocumentRoundTrip, ControlsKeepOneValueWithoutPatchSelectAndAllOfThemWith
     }
 }
 
+/// Modules with data of their own after their bodies, inside a whole patch file: they come back
+/// with that data, store the same bytes, and a file cut anywhere in them fails cleanly.
+TEST_F(DocumentRoundTrip, SequencersAndHostedPluginsComeBackWhole) {
+    auto& steps = static_cast<CStepSeq2&>(patch.Add("Step Sequencer", "Bass"));
+    steps.stepCounts[3] = 5;
+    steps.steps[3][4] = {-1, 80, 2, 9, true};
+    auto& drums = static_cast<CDrumSeq&>(patch.Add("Drum Sequencer", "Drums"));
+    drums.stepCounts[5] = 12;
+    auto old = std::make_unique<CStepSeq>();
+    old->title = "Old";
+    old->tempo = 99.0f;
+    patch.Patch().AddChild(std::move(old));
+    auto& host = static_cast<Ctl_VST_Plugin&>(patch.Add("VST Plugin", "Synth"));
+    host.pluginFileName = "synth.dll";
+    host.state.chunkFlag = 1;
+    host.state.bankChunk = {1, 2, 3};
+    host.state.parameterAssignments = {458752, -65536};
+    const auto bytes = patch.Store();
+
+    // Reading reverses the modules: read twice, the patch stores its own bytes again.
+    auto document = LoadDocument(bytes);
+    EXPECT_EQ(StoreDocument(*LoadDocument(StoreDocument(*document))), bytes);
+    const CContainer& reread = *document->root->FirstContainerChild();
+    const auto find = [&]<class T>(T*) {
+        for (const auto& child : reread.children) {
+            if (auto* found = dynamic_cast<const T*>(child.get())) return found;
+        }
+        return static_cast<const T*>(nullptr);
+    };
+    ASSERT_NE(find(static_cast<CStepSeq2*>(nullptr)), nullptr);
+    EXPECT_EQ(find(static_cast<CStepSeq2*>(nullptr))->steps[3][4], steps.steps[3][4]);
+    EXPECT_EQ(find(static_cast<CDrumSeq*>(nullptr))->stepCounts[5], 12);
+    EXPECT_EQ(find(static_cast<CStepSeq*>(nullptr))->tempo, 99.0f);
+    EXPECT_EQ(find(static_cast<Ctl_VST_Plugin*>(nullptr))->state, host.state);
+
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + size);
+        EXPECT_THROW(LoadDocument(cut), ArchiveException) << size;
+    }
+}
+
 TEST_F(DocumentRoundTrip, EveryTruncationFailsCleanly) {
     BuildPatch();
     const auto bytes = patch.Store();

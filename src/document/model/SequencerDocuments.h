@@ -1,0 +1,96 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "document/model/CControl.h"
+#include "document/model/CUG.h"
+
+// The pattern sequencers' document classes: patterns of steps, a song list that orders them and
+// a tempo. The engine plays them; here they are held, read and stored.
+
+/// Patterns a sequencer holds, steps a pattern holds and entries of a song list.
+inline constexpr int kSequencerPatterns = 32;
+inline constexpr int kSequencerSteps = 32;
+inline constexpr int kSongListLength = 100;
+
+using SongList = std::array<int32_t, kSongListLength>;
+
+/// One step of a step sequencer's pattern.
+struct SequencerStep {
+    /// MIDI note number, or -1 for a step without a note.
+    int32_t note = 48;
+    int32_t velocity = 100;
+    /// Carried and stored; no other use.
+    int32_t stepReserved = 1;
+    /// Sent as the modulation controller at the step.
+    int32_t modulation = 0;
+    /// The note is tied into the next step.
+    bool slide = false;
+    bool operator==(const SequencerStep&) const = default;
+};
+
+using StepPatterns = std::array<std::array<SequencerStep, kSequencerSteps>, kSequencerPatterns>;
+
+/// The base of the drum and step sequencers: tempo, song and which pattern is edited. Its
+/// subclasses store the patterns themselves.
+class CPattSeq : public CControl {
+public:
+    static const ArchiveClass archiveClass;
+    const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
+    void Serialize(Archive& ar) override;
+
+    CPattSeq();
+
+    /// Beats per minute.
+    float tempo = 120.0f;
+    /// Patterns play in the order of `songList` instead of the current one repeating.
+    bool songMode = false;
+    /// Where choosing a pattern in song mode writes it into `songList`, 0 ... 99. Not stored.
+    int songEditPosition = 0;
+    /// Pattern numbers in playing order; -1 ends the list.
+    SongList songList;
+    /// Steps of each pattern, 0 ... 32.
+    std::array<int32_t, kSequencerPatterns> stepCounts;
+    /// The pattern being edited, 0 ... 31.
+    int32_t currentPattern = 1;
+
+};
+
+/// The drum sequencer: per step a bit mask of what sounds (bit 0 the accent, bit k drum row k).
+class CDrumSeq : public CPattSeq {
+public:
+    static const ArchiveClass archiveClass;
+    const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
+    void Serialize(Archive& ar) override;
+
+    CDrumSeq();
+
+    std::array<std::array<int32_t, kSequencerSteps>, kSequencerPatterns> drumSteps{};
+};
+
+/// The step sequencer: per step a note, its velocity, a modulation value and a slide.
+class CStepSeq2 : public CPattSeq {
+public:
+    static const ArchiveClass archiveClass;
+    const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
+    void Serialize(Archive& ar) override;
+
+    StepPatterns steps;
+};
+
+/// The step sequencer of old files, without slides; kept as read and stored in its own layout.
+class CStepSeq : public CUG {
+public:
+    static const ArchiveClass archiveClass;
+    const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
+    void Serialize(Archive& ar) override;
+
+    CStepSeq();
+
+    float tempo = 120.0f;
+    bool songMode = false;
+    SongList songList;
+    ArchiveRect panelRect{10, 10, 100, 100};
+    std::array<int32_t, kSequencerPatterns> stepCounts{};
+    StepPatterns steps;
+};
