@@ -27,18 +27,18 @@ void ug_filter_biquad::Open() {
 }
 
 ug_filter_biquad::Tuning ug_filter_biquad::TuningFor(float pitch, float resonance) const noexcept {
-    float k;
-    float scale;
+    // The table read is the usual case and stays in the caller's loop; the exact formula,
+    // with its exponential, is called out of it.
     if (FilterCutoff::ReadsTable(pitch, freqScale_)) {
-        k = kTable_->InterpolatedValue(pitch);
-        scale = scaleTable_->InterpolatedValue(pitch);
-    } else {
-        const double hertz = std::min(FilterCutoff::Hertz(pitch, freqScale_), 0.495 * rate_);
-        const Ladder ladder = LadderAt(2.0 * hertz / rate_);
-        k = static_cast<float>(ladder.k);
-        scale = static_cast<float>(ladder.scale);
+        return Tuned(kTable_->InterpolatedValue(pitch), scaleTable_->InterpolatedValue(pitch), resonance);
     }
-    return {k, (k + 1.0f) * 0.5f, resonance * scale};
+    return ExactTuning(pitch, resonance);
+}
+
+ug_filter_biquad::Tuning ug_filter_biquad::ExactTuning(float pitch, float resonance) const noexcept {
+    const double hertz = std::min(FilterCutoff::Hertz(pitch, freqScale_), 0.495 * rate_);
+    const Ladder ladder = LadderAt(2.0 * hertz / rate_);
+    return Tuned(static_cast<float>(ladder.k), static_cast<float>(ladder.scale), resonance);
 }
 
 void ug_filter_biquad::UpdateCoefficients() noexcept {

@@ -35,7 +35,9 @@ private:
     bool Settle(float input) noexcept override;
 
     static Ladder LadderAt(double f) noexcept;
-    Tuning TuningFor(float pitch, float resonance) const noexcept;
+    [[gnu::always_inline]] inline Tuning TuningFor(float pitch, float resonance) const noexcept;
+    [[gnu::noinline]] Tuning ExactTuning(float pitch, float resonance) const noexcept;
+    static Tuning Tuned(float k, float scale, float resonance) noexcept { return {k, (k + 1.0f) * 0.5f, resonance * scale}; }
     /// With the pitch running, the tuning follows the pitch and resonance samples; with it
     /// static, a running resonance takes effect at its state changes.
     template <bool PitchRuns>
