@@ -32,6 +32,13 @@ public:
         reading_ = waiting_.exchange(reading_, std::memory_order_acq_rel) & kIndex;
         return true;
     }
+    /// Copies the newest value into `copy` when one was published since the last take (reader
+    /// side); answers whether it did.
+    bool TakeNewest(Value& copy) noexcept {
+        if (!TakeNewest()) return false;
+        copy = Reading();
+        return true;
+    }
     /// The value the reader holds (reader side): the newest taken.
     const Value& Reading() const noexcept { return values_[static_cast<std::size_t>(reading_)]; }
     /// All three values, for setting them up before either side runs.

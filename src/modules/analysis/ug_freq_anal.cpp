@@ -107,9 +107,7 @@ std::array<float, ug_freq_anal::kBins> ug_freq_anal::Magnitudes(const std::array
 }
 
 bool ug_freq_anal::TakeSpectrum(Spectrum& spectrum) {
-    if (!spectra_.TakeNewest()) return false;
-    spectrum = spectra_.Reading();
-    return true;
+    return spectra_.TakeNewest(spectrum);
 }
 
 void ug_freq_anal::Collect(int offset, int count) noexcept {

@@ -17,9 +17,7 @@ void ug_scope::Open() {
 }
 
 bool ug_scope::TakeFrame(Frame& frame) {
-    if (!frames_.TakeNewest()) return false;
-    frame = frames_.Reading();
-    return true;
+    return frames_.TakeNewest(frame);
 }
 
 void ug_scope::Run(int offset, int count) noexcept {

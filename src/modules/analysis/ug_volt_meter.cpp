@@ -23,11 +23,15 @@ void ug_volt_meter::ListInterface(InterfaceObjectArray& list) {
 
 void ug_volt_meter::Open() {
     ug_base::Open();
-    mode_ == kAcRms ? SetProcess(&ug_volt_meter::Average<kAcRms>) : SetProcess(&ug_volt_meter::Average<kDc>);
+    SelectAverage();
     published_.store(-1.0f, std::memory_order_release);
     staticSinceUpdate_ = plug(kSignal)->state < ST_RUN;
     updating_ = true;
     Update();
+}
+
+void ug_volt_meter::SelectAverage() noexcept {
+    mode_ == kAcRms ? SetProcess(&ug_volt_meter::Average<kAcRms>) : SetProcess(&ug_volt_meter::Average<kDc>);
 }
 
 int ug_volt_meter::UpdatePeriod() const noexcept {
@@ -38,13 +42,10 @@ int ug_volt_meter::UpdatePeriod() const noexcept {
 void ug_volt_meter::OnPlugStateChange(std::uint32_t, connector* c, state_type newState) noexcept {
     Wake();
     const int index = c->to->Index();
-    if (index == kMode) {
-        mode_ == kAcRms ? SetProcess(&ug_volt_meter::Average<kAcRms>) : SetProcess(&ug_volt_meter::Average<kDc>);
-    }
     if (index == kSignal && newState >= ST_RUN) staticSinceUpdate_ = false;
+    if (index == kMode || !updating_) SelectAverage();
     if (!updating_) {
         updating_ = true;
-        mode_ == kAcRms ? SetProcess(&ug_volt_meter::Average<kAcRms>) : SetProcess(&ug_volt_meter::Average<kDc>);
         PostRunFunction(clock + static_cast<std::uint32_t>(UpdatePeriod()), &ug_volt_meter::Update);
     }
 }

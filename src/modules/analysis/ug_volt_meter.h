@@ -27,6 +27,8 @@ public:
 private:
     template <Mode M>
     void Average(int offset, int count) noexcept;
+    /// The averaging routine of the current mode.
+    void SelectAverage() noexcept;
     void Update() noexcept;
     int UpdatePeriod() const noexcept;
 
