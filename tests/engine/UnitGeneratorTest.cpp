@@ -7,6 +7,7 @@
 #include "engine/midi/midi_input.h"
 #include "engine/midi/midi_output.h"
 #include "engine/EngineFixture.h"
+#include "support/MidiProbes.h"
 
 namespace {
 
@@ -276,21 +277,6 @@ TEST_F(Unit, ClonesReproduceTheirPrototypesConnections) {
 }
 
 TEST_F(Unit, MidiAdderMergesByTimeTheLaterConnectionFirstOnTies) {
-    struct MidiSource : ug_base {
-        ug_base* Create() override { return new MidiSource; }
-        void ListInterface(InterfaceObjectArray& list) override { list.Add(out, "Out", DR_OUT); }
-        midi_output out;
-    };
-    struct MidiSink : ug_base {
-        ug_base* Create() override { return new MidiSink; }
-        void ListInterface(InterfaceObjectArray& list) override { list.Add(in, "In", DR_IN); }
-        void Process(int count) noexcept override {
-            while (!in.Empty()) received.push_back(in.Read());
-            ug_base::Process(count);
-        }
-        midi_input in;
-        std::vector<UMidiMessage> received;
-    };
     auto& first = Add<MidiSource>(3);
     auto& second = Add<MidiSource>(3);
     auto& sink = Add<MidiSink>(1);

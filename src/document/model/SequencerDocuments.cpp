@@ -1,6 +1,9 @@
 #include "document/model/SequencerDocuments.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "document/model/SequencerScore.h"
 
 const ArchiveClass CPattSeq::archiveClass = ArchiveClass::Of<CPattSeq, CControl>("CPattSeq", 1);
 const ArchiveClass CDrumSeq::archiveClass = ArchiveClass::Of<CDrumSeq, CPattSeq>("CDrumSeq", 1);
@@ -145,4 +148,42 @@ void CStepSeq::Serialize(Archive& ar) {
     }
     ar.IoIntFlag(songMode);
     IoSongList(ar, songList);
+}
+
+void CPattSeq::PublishScore() const {
+    if (sequencerLink == nullptr) return;
+    // A score is large: it is built off the stack.
+    auto score = std::make_unique<SequencerScore>();
+    FillScore(*score);
+    sequencerLink->PublishScore(*score);
+}
+
+void CPattSeq::FillScore(SequencerScore& score) const {
+    score.tempo = tempo;
+    score.songMode = songMode;
+    score.songList = songList;
+    score.currentPattern = currentPattern;
+    score.stepCounts = stepCounts;
+}
+
+void CPattSeq::Refresh() {
+    if (sequencerLink) beat = sequencerLink->Beat();
+}
+
+void CPattSeq::ForgetUnit() {
+    CControl::ForgetUnit();
+    sequencerLink = nullptr;
+}
+
+void CDrumSeq::FillScore(SequencerScore& score) const {
+    CPattSeq::FillScore(score);
+    score.kind = SequencerScore::Kind::kDrums;
+    score.drumSteps = drumSteps;
+    score.drumNotes = drumNotes;
+}
+
+void CStepSeq2::FillScore(SequencerScore& score) const {
+    CPattSeq::FillScore(score);
+    score.kind = SequencerScore::Kind::kSteps;
+    score.steps = steps;
 }

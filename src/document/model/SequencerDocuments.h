@@ -30,6 +30,11 @@ struct SequencerStep {
 };
 
 using StepPatterns = std::array<std::array<SequencerStep, kSequencerSteps>, kSequencerPatterns>;
+/// Per pattern and step a bit mask: bit 0 the accent, bit k drum row k (1 ... 16).
+using DrumPatterns = std::array<std::array<int32_t, kSequencerSteps>, kSequencerPatterns>;
+
+struct SequencerScore;
+class SequencerLink;
 
 /// The base of the drum and step sequencers: tempo, song and which pattern is edited. Its
 /// subclasses store the patterns themselves.
@@ -54,6 +59,20 @@ public:
     /// The pattern being edited, 0 ... 31.
     int32_t currentPattern = 1;
 
+    /// Its unit's side, while an engine runs.
+    SequencerLink* sequencerLink = nullptr;
+    /// The beat indicator the engine showed last (0 or 100).
+    int beat = 0;
+
+    /// Hands the tempo, song and patterns to its unit, if one runs; call after every change.
+    void PublishScore() const;
+    /// Takes the engine's beat indicator.
+    void Refresh() override;
+    void ForgetUnit() override;
+
+protected:
+    /// Writes what the sequencer plays into `score`.
+    virtual void FillScore(SequencerScore& score) const;
 };
 
 /// The drum sequencer: per step a bit mask of what sounds (bit 0 the accent, bit k drum row k).
@@ -65,7 +84,13 @@ public:
 
     CDrumSeq();
 
-    std::array<std::array<int32_t, kSequencerSteps>, kSequencerPatterns> drumSteps{};
+    DrumPatterns drumSteps{};
+    /// The MIDI note of each drum row (index 0, the accent, has none). Kept per module, not
+    /// stored.
+    std::array<std::uint8_t, 17> drumNotes{0, 35, 38, 45, 47, 50, 37, 39, 56, 49, 51, 42, 46, 62, 64, 54, 75};
+
+protected:
+    void FillScore(SequencerScore& score) const override;
 };
 
 /// The step sequencer: per step a note, its velocity, a modulation value and a slide.
@@ -76,6 +101,9 @@ public:
     void Serialize(Archive& ar) override;
 
     StepPatterns steps;
+
+protected:
+    void FillScore(SequencerScore& score) const override;
 };
 
 /// The step sequencer of old files, without slides; kept as read and stored in its own layout.

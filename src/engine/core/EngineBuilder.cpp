@@ -7,6 +7,7 @@
 #include "document/model/CControl.h"
 #include "document/model/CLine2.h"
 #include "document/model/ModuleDocuments.h"
+#include "document/model/SequencerScore.h"
 #include "document/registry/ModuleRegistry.h"
 #include "engine/core/ProcessingOrder.h"
 #include "engine/core/QvAudioMaster.h"
@@ -139,6 +140,10 @@ ug_base* EngineBuilder::CreateUnit(CUG& module) {
     }
     if (auto* selector = dynamic_cast<Ctl_PatchSel*>(&module)) {
         selector->link = dynamic_cast<PatchSelectLink*>(unit);
+    }
+    if (auto* sequencer = dynamic_cast<CPattSeq*>(&module)) {
+        sequencer->sequencerLink = dynamic_cast<SequencerLink*>(unit);
+        sequencer->PublishScore();
     }
     return owned.release();
 }

@@ -14,33 +14,11 @@
 #include "engine/midi/midi_output.h"
 #include "modules/filters/FilterRig.h"
 #include "modules/midi/MidiBurst.h"
+#include "support/MidiProbes.h"
 #include "modules/midi/ug_midi_keyboard.h"
 #include "modules/midi/ug_midi_monitor.h"
 
 namespace {
-
-/// Keeps every message that reaches it, with its time.
-class MidiSink : public ug_base {
-public:
-    ug_base* Create() override { return new MidiSink; }
-    void ListInterface(InterfaceObjectArray& list) override { list.Add(in, "In", DR_IN); }
-    void Open() override {
-        ug_base::Open();
-        SetProcess(&MidiSink::SleepIfIdle);
-    }
-    void Process(int count) noexcept override {
-        while (!in.Empty()) received.push_back(in.Read());
-        ug_base::Process(count);
-    }
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> Received() const {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> list;
-        for (const UMidiMessage& m : received) list.emplace_back(m.time, m.message);
-        return list;
-    }
-
-    midi_input in;
-    std::vector<UMidiMessage> received;
-};
 
 using Timed = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
