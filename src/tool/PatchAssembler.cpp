@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "document/model/CLine2.h"
+#include "document/model/HostedPluginDocument.h"
+#include "document/model/SequencerDocuments.h"
 #include "document/model/ModuleDocuments.h"
 #include "document/model/ModuleTypes.h"
 #include "document/model/PanelLayoutObjects.h"
@@ -16,6 +18,7 @@
 #include "document/registry/ModuleRegistry.h"
 #include "platform/os/MessageSink.h"
 #include "shell/PatchPayload.h"
+#include "tool/ModuleDataSource.h"
 #include "tool/PanelRect.h"
 #include "tool/SkinFolder.h"
 #include "tool/SourceText.h"
@@ -240,6 +243,23 @@ void PatchAssembler::ModuleFields(const ModuleSource& source, CDocOb& object) {
             Error(source.mark, "only an external module has a 'reference'");
         }
     }
+    const SourceErrorSink error = [this, &source](SourceMark mark, const std::string& message) {
+        Error(mark.line ? mark : source.mark, message);
+    };
+    if (source.sequencer) {
+        if (auto* sequencer = dynamic_cast<CPattSeq*>(module)) {
+            ApplySequencer(*source.sequencer, *sequencer, error);
+        } else {
+            Error(source.mark, "only a step or drum sequencer has a tempo, a song or patterns");
+        }
+    }
+    if (source.hostedPlugin) {
+        if (auto* plugin = dynamic_cast<Ctl_VST_Plugin*>(module)) {
+            ApplyHostedPlugin(*source.hostedPlugin, *plugin, error);
+        } else {
+            Error(source.mark, "only a hosted plug-in module has a plug-in file, ID or state");
+        }
+    }
     ControlFields(source, *module);
     if (source.container != nullptr) {
         if (auto* container = dynamic_cast<CContainer*>(module)) {
@@ -274,7 +294,7 @@ void PatchAssembler::PanelObjectFields(const ModuleSource& source, CDocOb& objec
     if (source.title || source.mute || source.position || !source.values.empty() || source.rawPlugs ||
         source.container != nullptr || source.controlNumber || source.hint || source.midiController ||
         source.midiNrpn || !source.programValues.empty() || source.reference || !source.plugNames.empty() ||
-        !source.linkDirections.empty()) {
+        !source.linkDirections.empty() || source.sequencer || source.hostedPlugin) {
         Error(source.mark, "a '" + source.type +
                                "' is a panel object, not a module: it has no title, plugs, values or programs");
     }

@@ -11,16 +11,11 @@
 #include "document/model/ModuleTypes.h"
 #include "document/model/PanelLayoutObjects.h"
 #include "document/registry/Module_Info.h"
+#include "tool/ModuleDataSource.h"
 #include "tool/PanelRect.h"
+#include "tool/SourceText.h"
 
 namespace {
-
-/// The shortest decimal text that reads back as exactly this double.
-std::string ExactNumber(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 /// True when the type's descriptions cannot make the module's stored plugs (a new module has one
 /// plug per description, and spares only add to them): then they are written as stored.
@@ -58,30 +53,6 @@ std::string NewLabel(const CContainer& container, const ContainerSource& source,
     };
     while (taken(label)) label += "_";
     return label;
-}
-
-/// What of a module's own data a source has no keys for and the module holds otherwise than a
-/// new one: a sequencer's patterns, song and tempo, a hosted plug-in's reference and state.
-/// Null when there is none.
-const char* UnwrittenData(const CUG& module, const CUG& fresh) {
-    if (const auto* sequencer = dynamic_cast<const CPattSeq*>(&module)) {
-        const auto& other = dynamic_cast<const CPattSeq&>(fresh);
-        const auto* drums = dynamic_cast<const CDrumSeq*>(sequencer);
-        const auto* steps = dynamic_cast<const CStepSeq2*>(sequencer);
-        const bool same = sequencer->tempo == other.tempo && sequencer->songMode == other.songMode &&
-                          sequencer->songList == other.songList && sequencer->stepCounts == other.stepCounts &&
-                          sequencer->currentPattern == other.currentPattern &&
-                          (drums == nullptr || drums->drumSteps == dynamic_cast<const CDrumSeq&>(fresh).drumSteps) &&
-                          (steps == nullptr || steps->steps == dynamic_cast<const CStepSeq2&>(fresh).steps);
-        return same ? nullptr : "patterns, a song or a tempo";
-    }
-    if (const auto* plugin = dynamic_cast<const Ctl_VST_Plugin*>(&module)) {
-        const auto& other = dynamic_cast<const Ctl_VST_Plugin&>(fresh);
-        const bool same = plugin->pluginFileName == other.pluginFileName &&
-                          plugin->pluginUniqueId == other.pluginUniqueId && plugin->state == other.state;
-        return same ? nullptr : "a plug-in reference and its stored state";
-    }
-    return nullptr;
 }
 
 bool IsIoModule(const CDocOb& object) {
@@ -222,9 +193,11 @@ void PatchDescriber::Module(const CDocOb& object, ModuleSource& source, bool own
     }
     if (auto* external = dynamic_cast<const CPlugin*>(module)) source.reference = IfChanged(external->reference, {});
     if (auto* control = dynamic_cast<const CControl*>(module)) Control(*control, dynamic_cast<const CControl&>(*fresh), source);
-    if (const char* unwritten = UnwrittenData(*module, *fresh)) {
-        notes_.push_back("module '" + module->title + "' holds " + unwritten +
-                         " that this form does not write: a build gives it a new module's");
+    if (auto* sequencer = dynamic_cast<const CPattSeq*>(module)) {
+        source.sequencer = DescribeSequencer(*sequencer, dynamic_cast<const CPattSeq&>(*fresh));
+    }
+    if (auto* plugin = dynamic_cast<const Ctl_VST_Plugin*>(module)) {
+        source.hostedPlugin = DescribeHostedPlugin(*plugin, dynamic_cast<const Ctl_VST_Plugin&>(*fresh));
     }
     if (auto* container = dynamic_cast<const CContainer*>(module)) {
         source.container = std::make_unique<ContainerSource>();

@@ -80,6 +80,43 @@ struct MemberSource {
     SourceMark mark;
 };
 
+/// A key of a module's own data with its text.
+struct KeyedText {
+    std::string key;
+    std::string text;
+    SourceMark mark;
+};
+
+/// One pattern of a sequencer: its step count and its steps as lines of text. A step
+/// sequencer's lines are "notes" (a note number per step, "." for a rest, "~" after a note that
+/// slides into the next step), "velocities", "modulation" and "reserved" (a number per step);
+/// a drum sequencer's are its rows by abbreviation ("x" where the row sounds, "." where not),
+/// or "words" (a number per step) for steps that hold more than rows.
+struct PatternSource {
+    int number = 0;
+    std::optional<int> steps;
+    std::vector<KeyedText> lines;
+    SourceMark mark;
+};
+
+/// A pattern sequencer's own data: tempo, song and the patterns that differ from a new one's.
+struct SequencerSource {
+    std::optional<double> tempo;
+    std::optional<bool> songMode;
+    /// The song list from its first entry; the entries not given are -1.
+    std::optional<std::vector<int>> song;
+    std::optional<int> currentPattern;
+    std::vector<PatternSource> patterns;
+};
+
+/// A hosted plug-in module's own data: which plug-in, and its state as stored, in base64.
+struct HostedPluginSource {
+    std::optional<std::string> file;
+    std::optional<int> id;
+    std::optional<std::string> state;
+    SourceMark stateMark;
+};
+
 struct ModuleSource;
 
 /// What a container holds besides its module fields.
@@ -140,6 +177,10 @@ struct ModuleSource {
     std::vector<MemberSource> links;
     /// Control groups: the objects in the group.
     std::vector<MemberSource> members;
+    /// Step and drum sequencers.
+    std::optional<SequencerSource> sequencer;
+    /// Hosted plug-ins.
+    std::optional<HostedPluginSource> hostedPlugin;
     /// Present for containers.
     std::unique_ptr<ContainerSource> container;
 };

@@ -240,6 +240,22 @@ private:
         fields["midi-nrpn"] = Set(m.midiNrpn, &Walker::Integer);
         fields["programs"] = [&](const YAML::Node& v) { ProgramValues(v, m); };
         fields["reference"] = Set(m.reference, &Walker::Text);
+        const auto sequencer = [&m]() -> SequencerSource& { return m.sequencer ? *m.sequencer : m.sequencer.emplace(); };
+        fields["tempo"] = [&, sequencer](const YAML::Node& v) { sequencer().tempo = Number(v); };
+        fields["song-mode"] = [&, sequencer](const YAML::Node& v) { sequencer().songMode = Boolean(v); };
+        fields["song"] = [&, sequencer](const YAML::Node& v) {
+            auto& song = sequencer().song.emplace();
+            for (const auto& item : Sequence(v)) song.push_back(Integer(item).value_or(-1));
+        };
+        fields["current-pattern"] = [&, sequencer](const YAML::Node& v) { sequencer().currentPattern = Integer(v); };
+        fields["patterns"] = [&, sequencer](const YAML::Node& v) { Patterns(v, sequencer().patterns); };
+        const auto plugin = [&m]() -> HostedPluginSource& { return m.hostedPlugin ? *m.hostedPlugin : m.hostedPlugin.emplace(); };
+        fields["plugin-file"] = [&, plugin](const YAML::Node& v) { plugin().file = Text(v); };
+        fields["plugin-id"] = [&, plugin](const YAML::Node& v) { plugin().id = Integer(v); };
+        fields["plugin-state"] = [&, plugin](const YAML::Node& v) {
+            plugin().state = Text(v);
+            plugin().stateMark = MarkOf(v);
+        };
         fields["flags"] = [&, container](const YAML::Node& v) { container().flags = Integer(v); };
         fields["skin"] = [&, container](const YAML::Node& v) { container().skin = Text(v); };
         fields["structure-view"] = [&, container](const YAML::Node& v) { container().structureView = Rect(v); };
@@ -320,6 +336,45 @@ private:
                 plug.value = Text(item[1]).value_or("");
             } else {
                 Error(item, "a stored plug is written [id, value]");
+            }
+        }
+    }
+
+    std::optional<double> Number(const YAML::Node& node) {
+        const auto text = Text(node);
+        if (!text) return std::nullopt;
+        double value = 0;
+        const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+        if (error != std::errc() || end != text->data() + text->size() || text->empty()) {
+            Error(node, "'" + *text + "' is not a number");
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    /// Patterns by number, each a mapping of "steps" and its lines of text.
+    void Patterns(const YAML::Node& node, std::vector<PatternSource>& patterns) {
+        if (!node.IsMap()) {
+            Error(node, "patterns are a mapping of pattern numbers (from 0) to their steps");
+            return;
+        }
+        for (const auto& entry : node) {
+            const auto number = Integer(entry.first);
+            if (!number) continue;
+            PatternSource& pattern = patterns.emplace_back();
+            pattern.number = *number;
+            pattern.mark = MarkOf(entry.first);
+            if (!entry.second.IsMap()) {
+                Error(entry.second, "a pattern is a mapping of 'steps' and lines of steps");
+                continue;
+            }
+            for (const auto& line : entry.second) {
+                const std::string key = line.first.Scalar();
+                if (key == "steps") {
+                    pattern.steps = Integer(line.second);
+                } else if (const auto text = Text(line.second)) {
+                    pattern.lines.push_back({key, *text, MarkOf(line.first)});
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "tool/SourceText.h"
 
 #include <array>
+#include <charconv>
 
 #include "document/archive/Windows1252.h"
 
@@ -70,4 +71,10 @@ std::string Utf8ToPatchText(const std::string& text) {
         out += point < 0x80 ? static_cast<char>(point) : Utf16ToWindows1252(std::u16string_view(&unit, 1))[0];
     }
     return out;
+}
+
+std::string ExactNumber(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }

@@ -10,3 +10,6 @@ std::string PatchTextToUtf8(const std::string& text);
 /// The patch string of a UTF-8 text; characters the code page cannot hold become '?'. Bytes that
 /// are not UTF-8 are taken as they are.
 std::string Utf8ToPatchText(const std::string& text);
+
+/// The shortest decimal text that reads back as exactly this number.
+std::string ExactNumber(double value);

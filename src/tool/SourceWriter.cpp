@@ -136,6 +136,12 @@ public:
                 Line(depth + 1, program + ": " + Scalar(value.value));
             }
         }
+        if (m.sequencer) Sequencer(depth, *m.sequencer);
+        if (m.hostedPlugin) {
+            Optional(depth, "plugin-file", m.hostedPlugin->file, Scalar);
+            Optional(depth, "plugin-id", m.hostedPlugin->id, [](int n) { return std::to_string(n); });
+            Optional(depth, "plugin-state", m.hostedPlugin->state, Scalar);
+        }
         if (m.rawPlugs) {
             Line(depth, "# Its type does not describe its plugs here: they are listed as stored, [id, value],");
             Line(depth, "# and connections name them by position (\"#0\", \"#1\" ...).");
@@ -150,6 +156,24 @@ public:
             if (texts->empty()) continue;
             Line(depth, std::string(key) + ":");
             for (const auto& text : *texts) Line(depth + 1, Scalar(text.plug.Text()) + ": " + Scalar(text.value));
+        }
+    }
+
+    void Sequencer(int depth, const SequencerSource& s) {
+        Optional(depth, "tempo", s.tempo, ExactNumber);
+        Optional(depth, "song-mode", s.songMode, Flag);
+        Optional(depth, "song", s.song, [](const std::vector<int>& song) {
+            std::string list;
+            for (int entry : song) list += (list.empty() ? "" : ", ") + std::to_string(entry);
+            return "[" + list + "]";
+        });
+        Optional(depth, "current-pattern", s.currentPattern, [](int n) { return std::to_string(n); });
+        if (s.patterns.empty()) return;
+        Line(depth, "patterns:");
+        for (const auto& pattern : s.patterns) {
+            Line(depth + 1, std::to_string(pattern.number) + ":");
+            Optional(depth + 2, "steps", pattern.steps, [](int n) { return std::to_string(n); });
+            for (const auto& line : pattern.lines) Line(depth + 2, Scalar(line.key) + ": " + Scalar(line.text));
         }
     }
 

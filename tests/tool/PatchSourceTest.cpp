@@ -216,26 +216,50 @@ TEST_F(PatchSource, DumpOfAPatchMadeInCodeBuildsTheSameBytesAndSoDoesItsOwnDump)
 
 /// A source has no keys for sequencer patterns or a hosted plug-in's state: as new they need
 /// none, and once changed the dump says at its head what a build would not give back.
-TEST_F(PatchSource, SequencerAndHostedPluginDataIsNamedWhenTheDumpCannotCarryIt) {
+TEST_F(PatchSource, SequencerAndHostedPluginDataTravelThroughTheSourceReadably) {
     auto& drums = dynamic_cast<CDrumSeq&>(patch.Add("Drum Sequencer", "Drums"));
     auto& steps = dynamic_cast<CStepSeq2&>(patch.Add("Step Sequencer", "Bass"));
     auto& host = dynamic_cast<Ctl_VST_Plugin&>(patch.Add("VST Plugin", "Synth"));
-    const std::vector<std::uint8_t> stored = patch.Store();
-    const std::string source = DumpPatch(stored);
-    EXPECT_EQ(source.find("NOTE"), std::string::npos) << source;
-    const auto built = Build(source);
-    ASSERT_TRUE(built) << (errors.empty() ? "" : errors[0].message) << "\n" << source;
-    EXPECT_EQ(*built, stored);
+    const auto roundTrip = [&](const char* what) {
+        const std::vector<std::uint8_t> stored = patch.Store();
+        const std::string source = DumpPatch(stored);
+        EXPECT_EQ(source.find("NOTE"), std::string::npos) << what << "\n" << source;
+        const auto built = Build(source);
+        EXPECT_TRUE(built) << what << ": " << (errors.empty() ? "" : errors[0].message) << "\n" << source;
+        if (built) EXPECT_EQ(*built, stored) << what << "\n" << source;
+        return source;
+    };
+    roundTrip("new modules");
 
-    const auto notes = [&] { return DumpPatch(patch.Store()); };
-    drums.drumSteps[2][3] = 9;
-    EXPECT_NE(notes().find("# NOTE: module 'Drums' holds patterns, a song or a tempo"), std::string::npos);
-    steps.steps[0][0].slide = true;
-    EXPECT_NE(notes().find("# NOTE: module 'Bass' holds patterns"), std::string::npos);
-    EXPECT_EQ(notes().find("# NOTE: module 'Synth'"), std::string::npos);
-    host.state.programs[0].name = "Init";
-    EXPECT_NE(notes().find("# NOTE: module 'Synth' holds a plug-in reference and its stored state"), std::string::npos)
-        << notes();
+    drums.tempo = 133.25f;
+    drums.songMode = true;
+    drums.songList[1] = 2;
+    drums.songList[2] = 2;
+    drums.songList[3] = 0;
+    drums.currentPattern = 0;
+    drums.stepCounts[2] = 8;
+    drums.drumSteps[2] = {1 | 1 << 1, 0, 1 << 11, 0, 1 << 2, 0, 1 << 11, 1 << 16};
+    drums.stepCounts[5] = 12;
+    drums.drumSteps[5][3] = 1 << 20; // more than rows: written as words
+    steps.stepCounts[0] = 4;
+    steps.steps[0][0] = {36, 127, 1, 0, true};
+    steps.steps[0][1] = {36, 90, 1, 64, false};
+    steps.steps[0][2] = {-1, 100, 1, 0, false};
+    steps.steps[0][3] = {43, 100, 7, 0, true};
+    steps.stepCounts[31] = 0;
+    host.pluginFileName = "Strings.so";
+    host.pluginUniqueId = 0x51764142;
+    host.state.chunkFlag = 1;
+    host.state.bankChunk = {0, 1, 2, 250, 255};
+    host.state.programs = {{"Init", {}}, {"Pad", {}}};
+    host.state.parameterAssignments = {7 << 16, 0, 74 << 16 | 3};
+    const std::string source = roundTrip("changed modules");
+    for (const char* readable : {"tempo: 133.25", "song: [1, 2, 2, 0]", "BD: x.......", "CH: ..x...x.",
+                                 "CL: .......x", "words: 2 0 4096 1048576", "notes: 36~ 36 . 43~",
+                                 "velocities: 127 90 100 100", "modulation: 0 64 0 0", "reserved: 1 1 1 7",
+                                 "plugin-file: Strings.so", "plugin-id: 1366704450"}) {
+        EXPECT_NE(source.find(readable), std::string::npos) << readable << "\n" << source;
+    }
 }
 
 TEST_F(PatchSource, APlugNameGoesAcrossTheBoundaryUnlessTheOtherSideIsNamedToo) {
@@ -328,6 +352,24 @@ TEST_F(PatchSource, EveryMistakeIsReportedAtItsPlaceAndNothingIsBuilt) {
         {"modules:\n  - {type: Slider, programs: {200: 1}}\n", 2, 31, "there is no program 200"},
         {"modules:\n  - {type: Oscillator, colour: red}\n", 2, 24, "unknown key 'colour' in a module"},
         {"connections:\n  - A.Out to B.In\n", 2, 5, "a connection is written \"Module.Plug -> Module.Plug\""},
+        {"modules:\n  - {type: Oscillator, tempo: 100}\n", 2, 5,
+         "only a step or drum sequencer has a tempo, a song or patterns"},
+        {"modules:\n  - {type: Step Sequencer, patterns: {40: {steps: 2}}}\n", 2, 39,
+         "patterns are numbered from 0 to 31"},
+        {"modules:\n  - {type: Step Sequencer, patterns: {1: {notes: 60 x~}}}\n", 2, 43,
+         "'x~' is not a step of 'notes'"},
+        {"modules:\n  - {type: Drum Sequencer, patterns: {1: {steps: 2, BD: x.x}}}\n", 2, 39,
+         "its lines no more steps than it has"},
+        {"modules:\n  - {type: Drum Sequencer, patterns: {1: {notes: 60}}}\n", 2, 43,
+         "'notes' is not a line of a drum sequencer's pattern"},
+        {"modules:\n  - {type: Drum Sequencer, patterns: {1: {SD: x-x}}}\n", 2, 43,
+         "a drum row is a line of 'x' (sounds) and '.' (silent), not '-'"},
+        {"modules:\n  - {type: Step Sequencer, current-pattern: 32}\n", 2, 5,
+         "the current pattern is a number from 0 to 31"},
+        {"modules:\n  - {type: VST Plugin, plugin-state: \"!!\"}\n", 2, 38,
+         "a plug-in state is its stored bytes in base64"},
+        {"modules:\n  - {type: VST Plugin, plugin-state: AAAA}\n", 2, 38,
+         "the plug-in state is damaged"},
         {"modules: [\n", 2, 1, ""},
     };
     for (const auto& c : cases) {

@@ -15,6 +15,10 @@ inline constexpr int kSongListLength = 100;
 
 using SongList = std::array<int32_t, kSongListLength>;
 
+/// The short names of the drum sequencer's rows: row 0 is the accent, rows 1 ... 16 the drums.
+inline constexpr const char* kDrumRowAbbreviations[] = {"AC", "BD", "SD", "LT", "MT", "HT", "RS", "CP", "CB",
+                                                        "CR", "RD", "CH", "OH", "HC", "LC", "TB", "CL"};
+
 /// One step of a step sequencer's pattern.
 struct SequencerStep {
     /// MIDI note number, or -1 for a step without a note.
