@@ -1,5 +1,6 @@
 #include "tool/SourceText.h"
 
+#include <algorithm>
 #include <array>
 
 #include "document/archive/Windows1252.h"
@@ -70,4 +71,14 @@ std::string Utf8ToPatchText(const std::string& text) {
         out += point < 0x80 ? static_cast<char>(point) : Utf16ToWindows1252(std::u16string_view(&unit, 1))[0];
     }
     return out;
+}
+
+std::optional<std::string> DiskName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos) {
+        return std::nullopt;
+    }
+    if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20; })) return std::nullopt;
+    const std::string disk = PatchTextToUtf8(name);
+    if (Utf8ToPatchText(disk) != name) return std::nullopt;
+    return disk;
 }

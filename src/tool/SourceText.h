@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 // Patch strings are single bytes in the Windows-1252 code page, while a readable source is UTF-8
@@ -10,3 +11,6 @@ std::string PatchTextToUtf8(const std::string& text);
 /// The patch string of a UTF-8 text; characters the code page cannot hold become '?'. Bytes that
 /// are not UTF-8 are taken as they are.
 std::string Utf8ToPatchText(const std::string& text);
+/// The name a folder or file gets on disk for a name of the patch, or nothing when the name
+/// cannot be one (empty, a path, or text that does not come back the same).
+std::optional<std::string> DiskName(const std::string& name);
