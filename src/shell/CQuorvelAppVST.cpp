@@ -49,6 +49,7 @@ bool CQuorvelAppVST::StartUp() {
     const bool loaded = LoadPatch(libraryPath);
     // The plug-in's panel only operates controls; it never edits the layout.
     if (document) document->editMode = false;
+    if (loaded) HandOverEmbeddedFiles();
     return loaded;
 }
 
@@ -57,7 +58,14 @@ bool CQuorvelAppVST::StartUp(std::unique_ptr<CQuorvelDocVST> loaded) {
     document = std::move(loaded);
     document->app = this;
     document->editMode = false;
-    return document->root != nullptr;
+    if (document->root == nullptr) return false;
+    HandOverEmbeddedFiles();
+    return true;
+}
+
+void CQuorvelAppVST::HandOverEmbeddedFiles() {
+    if (ModuleRegistry* registry = ModuleRegistry::Current()) registry->RegisterEmbeddedFiles(std::move(document->embeddedFiles));
+    document->embeddedFiles.clear();
 }
 
 bool CQuorvelAppVST::LoadPatch(const std::string& libraryPath) {

@@ -50,5 +50,8 @@ private:
     /// `origin` and leave the document without a patch.
     template <class OpenArchive>
     bool ReadPatch(OpenArchive open, const std::string& origin);
+    /// Gives the files the loaded patch carries to the process-wide registry, which writes out
+    /// and registers its libraries and keeps the others for modules to read.
+    void HandOverEmbeddedFiles();
     bool holdsServices = false;
 };

@@ -161,12 +161,13 @@ std::string PatchAssembler::OnDisk(const std::string& path) const {
 
 void PatchAssembler::EmbeddedFiles(const DocumentSource& source, CQuorvelDocVST& document) {
     for (const auto& file : source.files) {
-        const std::filesystem::path path = OnDisk(file.path);
+        const std::filesystem::path path = OnDisk(file.file.empty() ? file.path : file.file);
         std::error_code error;
         const auto size = std::filesystem::file_size(path, error);
         std::ifstream in(path, std::ios::binary);
         if (error || !in || size > PatchPayload::kMaxBytes) {
-            Error(file.mark, "cannot read the embedded file '" + file.path + "' (looked for " + path.string() + ")");
+            Error(file.mark, "cannot read the embedded file '" + (file.file.empty() ? file.path : file.file) +
+                                 "' (looked for " + path.string() + ")");
             continue;
         }
         auto embedded = std::make_unique<imbedded_file>();

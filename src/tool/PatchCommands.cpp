@@ -129,15 +129,18 @@ int RunBuild(const std::vector<std::string>& arguments) {
 
 int RunDump(const std::vector<std::string>& arguments) {
     std::vector<std::string> rest;
+    std::vector<std::string> withoutSkins;
     std::string skinFolder;
-    if (!TakeOption(arguments, "--skins", rest, skinFolder) || rest.size() != 1) {
-        ReportError("dump takes exactly one patch or plug-in file, and --skins DIR at most once (see quorvel dump --help)");
+    std::string fileFolder;
+    if (!TakeOption(arguments, "--skins", withoutSkins, skinFolder) || !TakeOption(withoutSkins, "--files", rest, fileFolder) ||
+        rest.size() != 1) {
+        ReportError("dump takes exactly one patch or plug-in file, and --skins DIR and --files DIR at most once each (see quorvel dump --help)");
         return kExitUsage;
     }
     RegistryHold registry;
     std::string source;
     try {
-        source = DumpPatch(ReadPatchBytes(rest[0]), skinFolder);
+        source = DumpPatch(ReadPatchBytes(rest[0]), skinFolder, fileFolder);
     } catch (const std::exception& e) {
         ReportError(rest[0] + ": " + e.what());
         return kExitFailed;

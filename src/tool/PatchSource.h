@@ -187,8 +187,11 @@ struct ModuleSource {
 
 /// A file carried inside the patch, read from disk when the patch is built.
 struct EmbeddedFileSource {
+    /// The path the patch stores, and by default where the file is read, relative to the source.
     std::string path;
     SourceMark mark;
+    /// Where the file is read instead, when it lies elsewhere than `path` says.
+    std::string file;
 };
 
 /// A skin carried inside the patch, read from its folder when the patch is built.

@@ -1,7 +1,10 @@
 #include "tool/PatchTool.h"
 
+#include <filesystem>
 #include <set>
+#include <stdexcept>
 
+#include "platform/os/Files.h"
 #include "tool/PatchAssembler.h"
 #include "tool/PatchDescriber.h"
 #include "tool/PatchFile.h"
@@ -29,6 +32,31 @@ void WriteSkins(const CQuorvelDocBase& document, const std::string& folder, Docu
     }
 }
 
+/// Writes every file the document carries into `folder` under its file name and has the entries
+/// of `source` (one per file, in order) read them from there.
+void WriteCarriedFiles(const CQuorvelDocBase& document, const std::string& folder, DocumentSource& source,
+                       std::vector<std::string>& notes) {
+    std::error_code error;
+    if (std::filesystem::exists(folder, error) && !std::filesystem::is_empty(folder, error)) {
+        throw std::runtime_error(folder + " already holds files: carried files are written only into a new or empty folder");
+    }
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < document.embeddedFiles.size(); ++i) {
+        const imbedded_file& file = *document.embeddedFiles[i];
+        const auto name = DiskName(file.FileName());
+        if (!name || !names.insert(*name).second) {
+            notes.push_back("the carried file '" + file.path + "' is not written: " +
+                            (name ? "an earlier carried file has its name" : "its name cannot be a file's"));
+            continue;
+        }
+        const std::string path = (std::filesystem::path(folder) / *name).generic_string();
+        if (!MakeFolder(folder) || !WriteFileBytes(path, file.contents)) throw std::runtime_error("cannot write " + path);
+        EmbeddedFileSource& entry = source.files[i];
+        entry.file = Utf8ToPatchText(path);
+        if (entry.file == entry.path) entry.file.clear();
+    }
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> BuildPatch(const std::string& text, const std::string& folder,
@@ -48,7 +76,8 @@ std::optional<std::vector<std::uint8_t>> BuildPatch(const std::string& text, con
     return StorePatch(*document);
 }
 
-std::string DumpPatch(const std::vector<std::uint8_t>& patch, const std::string& skinFolder) {
+std::string DumpPatch(const std::vector<std::uint8_t>& patch, const std::string& skinFolder,
+                      const std::string& fileFolder) {
     const auto loaded = LoadPatch(patch);
     CQuorvelDocBase& document = *loaded;
     PatchDescriber describer;
@@ -59,6 +88,7 @@ std::string DumpPatch(const std::vector<std::uint8_t>& patch, const std::string&
     } else if (!skinFolder.empty()) {
         WriteSkins(document, skinFolder, source, notes);
     }
+    if (!fileFolder.empty()) WriteCarriedFiles(document, fileFolder, source, notes);
     if (notes.empty()) {
         // Check the description against the document, skins read back from their folders. The
         // embedded files are on no disk here, so the rebuilt patch is given the document's own.

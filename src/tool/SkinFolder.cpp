@@ -275,18 +275,6 @@ std::unique_ptr<CAnimBitmap> ReadBitmap(const fs::path& folder, const std::strin
     return bitmap;
 }
 
-/// The name a folder or file gets on disk for a name of the patch, or nothing when the name
-/// cannot be one (empty, a path, or text that does not come back the same).
-std::optional<std::string> DiskName(const std::string& name) {
-    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos) {
-        return std::nullopt;
-    }
-    if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20; })) return std::nullopt;
-    const std::string disk = PatchTextToUtf8(name);
-    if (Utf8ToPatchText(disk) != name) return std::nullopt;
-    return disk;
-}
-
 fs::path FolderPath(const std::string& folder) {
     fs::path path = fs::absolute(fs::path(folder)).lexically_normal();
     if (!path.has_filename()) path = path.parent_path();

@@ -29,7 +29,8 @@ public:
         root["plugin"] = [&](const YAML::Node& value) { Plugin(value, document); };
         root["files"] = [&](const YAML::Node& value) {
             for (const auto& item : Sequence(value)) {
-                if (auto path = Text(item)) document.files.push_back({*path, MarkOf(item)});
+                EmbeddedFileSource file;
+                if (CarriedFile(item, file)) document.files.push_back(std::move(file));
             }
         };
         root["skins"] = [&](const YAML::Node& value) {
@@ -162,6 +163,26 @@ private:
                     {"private-copy", Set(d.privateCopyOption, &Walker::Boolean)},
                 },
                 "the plug-in settings");
+    }
+
+    /// A carried file: its path, or the path the patch stores and the file it is read from.
+    /// False, with the error given, when the entry is neither.
+    bool CarriedFile(const YAML::Node& node, EmbeddedFileSource& file) {
+        file.mark = MarkOf(node);
+        if (node.IsMap()) {
+            Mapping(node,
+                    {
+                        {"path", [&](const YAML::Node& value) { file.path = Text(value).value_or(""); }},
+                        {"file", [&](const YAML::Node& value) { file.file = Text(value).value_or(""); }},
+                    },
+                    "a carried file");
+            if (!file.path.empty() && !file.file.empty()) return true;
+            Error(node, "a carried file is its path, or {path: STORED, file: PATH}");
+            return false;
+        }
+        const auto path = Text(node);
+        if (path) file.path = *path;
+        return path.has_value();
     }
 
     /// A skin: its folder, or its folder and the pictures to store first.

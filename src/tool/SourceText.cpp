@@ -1,5 +1,6 @@
 #include "tool/SourceText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -77,4 +78,14 @@ std::string ExactNumber(double value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+
+std::optional<std::string> DiskName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos) {
+        return std::nullopt;
+    }
+    if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20; })) return std::nullopt;
+    const std::string disk = PatchTextToUtf8(name);
+    if (Utf8ToPatchText(disk) != name) return std::nullopt;
+    return disk;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 // Patch strings are single bytes in the Windows-1252 code page, while a readable source is UTF-8
@@ -13,3 +14,6 @@ std::string Utf8ToPatchText(const std::string& text);
 
 /// The shortest decimal text that reads back as exactly this number.
 std::string ExactNumber(double value);
+/// The name a folder or file gets on disk for a name of the patch, or nothing when the name
+/// cannot be one (empty, a path, or text that does not come back the same).
+std::optional<std::string> DiskName(const std::string& name);

@@ -217,7 +217,14 @@ std::string WriteSource(const DocumentSource& document, const std::vector<std::s
     if (!settings.out.str().empty()) writer.out << "plugin:\n" << settings.out.str();
     if (!document.files.empty()) {
         writer.Line(0, "files:");
-        for (const auto& file : document.files) writer.Line(1, "- " + Scalar(file.path));
+        for (const auto& file : document.files) {
+            if (file.file.empty()) {
+                writer.Line(1, "- " + Scalar(file.path));
+                continue;
+            }
+            writer.Line(1, "- path: " + Scalar(file.path));
+            writer.Line(2, "file: " + Scalar(file.file));
+        }
     }
     if (!document.skins.empty()) {
         writer.Line(0, "skins:");

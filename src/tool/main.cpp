@@ -35,14 +35,17 @@ const ToolCommand kCommands[] = {
      "time / audio time) and the MIDI events the plug-in sent back.\n",
      RunRender},
     {"dump", "print a patch as readable source",
-     "usage: quorvel dump PATCH [--skins DIR]\n"
+     "usage: quorvel dump PATCH [--skins DIR] [--files DIR]\n"
      "\n"
      "Prints the patch in PATCH (a .dat file, or a plug-in carrying a patch) as a readable source\n"
      "(docs/patch-format.md), files of every earlier version included. Building the printed source\n"
      "gives the same patch; where it could not, comments at its head say why.\n"
      "With --skins, every skin the patch carries is written as the folder DIR/NAME (which must be\n"
      "new or empty) and the source names it as DIR/NAME: build the source from the folder the dump\n"
-     "ran in, or give an absolute DIR. Without it, a patch's skins are left out of the source.\n",
+     "ran in, or give an absolute DIR. Without it, a patch's skins are left out of the source.\n"
+     "With --files, every file the patch carries is written as DIR/NAME under its file name (DIR\n"
+     "must be new or empty) and the source reads it from there. Without it, the source names the\n"
+     "carried files by the paths the patch stores.\n",
      RunDump},
     {"build", "make a patch from a readable source",
      "usage: quorvel build SOURCE.yaml -o PATCH.dat\n"

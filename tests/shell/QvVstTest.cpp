@@ -337,4 +337,39 @@ TEST(QvVst, InstancesShareOneModuleRegistryUntilTheLastCloses) {
     EXPECT_EQ(ModuleRegistry::HoldCount(), 0);
 }
 
+/// An instance around the fixture's patch carrying the given files, for a host that closes it.
+AEffect* StartWithFiles(PatchFixture& fixture, std::initializer_list<std::pair<const char*, std::vector<std::uint8_t>>> files) {
+    auto document = fixture.Build();
+    for (const auto& [path, contents] : files) {
+        auto file = std::make_unique<imbedded_file>();
+        file->path = path;
+        file->contents = contents;
+        document->embeddedFiles.push_back(std::move(file));
+    }
+    bool failed = false;
+    auto* vst = new QvVst(&HostRecorder::Callback, failed, std::move(document));
+    EXPECT_FALSE(failed);
+    return vst->getAeffect();
+}
+
+TEST(QvVst, TheFirstPatchToCarryFilesServesEveryInstanceOfTheProcess) {
+    HostRecorder host;
+    PatchFixture first, second, third;
+    AEffect* a = StartWithFiles(first, {});
+    AEffect* b = StartWithFiles(second, {{"C:\\Samples\\kick.wav", {1, 2, 3}}});
+    AEffect* c = StartWithFiles(third, {{"kick.wav", {9}}, {"snare.wav", {4}}});
+    const ModuleRegistry& registry = *ModuleRegistry::Current();
+    EXPECT_EQ(registry.ReadDataFile("kick", "wav"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(registry.ReadDataFile("snare", "wav"), std::nullopt);
+    for (AEffect* effect : {a, b, c}) effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+    ASSERT_EQ(ModuleRegistry::HoldCount(), 0);
+
+    // The files live as long as the registry: the next instance of the process starts afresh.
+    PatchFixture fourth;
+    AEffect* d = StartWithFiles(fourth, {{"snare.wav", {4}}});
+    EXPECT_EQ(ModuleRegistry::Current()->ReadDataFile("kick", "wav"), std::nullopt);
+    EXPECT_EQ(ModuleRegistry::Current()->ReadDataFile("snare", "wav"), (std::vector<std::uint8_t>{4}));
+    d->dispatcher(d, effClose, 0, 0, nullptr, 0);
+}
+
 }  // namespace

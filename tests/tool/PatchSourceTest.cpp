@@ -214,6 +214,42 @@ TEST_F(PatchSource, DumpOfAPatchMadeInCodeBuildsTheSameBytesAndSoDoesItsOwnDump)
     EXPECT_NE(DumpPatch(stored).find("# NOTE: the patch carries skins"), std::string::npos);
 }
 
+/// Carried files are written out beside the source, under their file names, for the source to
+/// read them from there whatever path the patch stores.
+TEST_F(PatchSource, DumpWritesCarriedFilesForTheSourceToReadBack) {
+    const std::pair<const char*, std::vector<std::uint8_t>> carried[] = {
+        {"C:\\Modules\\Osc.qvp", {'Q', 'V', 'P'}},
+        {"samples/kick.wav", {1, 2, 3}},
+        {"", {4}},
+    };
+    for (const auto& [path, contents] : carried) {
+        auto file = std::make_unique<imbedded_file>();
+        file->path = path;
+        file->contents = contents;
+        patch.Document().embeddedFiles.push_back(std::move(file));
+    }
+    patch.Add("Oscillator");
+    // The nameless file cannot be written: the dump says so and the rest still reads back.
+    const std::string files = folder.File("out/files");
+    const std::string source = DumpPatch(patch.Store(), "", files);
+    EXPECT_NE(source.find("# NOTE: the carried file '' is not written: its name cannot be a file's"), std::string::npos) << source;
+    EXPECT_EQ(ReadFileRange(files + "/Osc.qvp", 0, 3), (std::vector<std::uint8_t>{'Q', 'V', 'P'}));
+    EXPECT_EQ(ReadFileRange(files + "/kick.wav", 0, 3), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files), {}), 2);
+    EXPECT_NE(source.find("  - path: "), std::string::npos) << source;
+    EXPECT_NE(source.find("\n    file: " + files + "/Osc.qvp\n"), std::string::npos) << source;
+
+    patch.Document().embeddedFiles.pop_back();
+    const std::vector<std::uint8_t> stored = patch.Store();
+    const std::string clean = DumpPatch(stored, "", folder.File("again"));
+    EXPECT_EQ(clean.find("NOTE"), std::string::npos) << clean;
+    const auto built = Build(clean);
+    ASSERT_TRUE(built) << (errors.empty() ? "" : errors[0].message) << "\n" << clean;
+    EXPECT_EQ(*built, stored);
+    // Files are written only into a new or empty folder.
+    EXPECT_THROW(DumpPatch(stored, "", folder.File("again")), std::runtime_error);
+}
+
 /// A source has no keys for sequencer patterns or a hosted plug-in's state: as new they need
 /// none, and once changed the dump says at its head what a build would not give back.
 TEST_F(PatchSource, SequencerAndHostedPluginDataTravelThroughTheSourceReadably) {
@@ -371,6 +407,8 @@ TEST_F(PatchSource, EveryMistakeIsReportedAtItsPlaceAndNothingIsBuilt) {
         {"modules:\n  - {type: VST Plugin, plugin-state: AAAA}\n", 2, 38,
          "the plug-in state is damaged"},
         {"modules: [\n", 2, 1, ""},
+        {"files:\n  - {path: a.qvp}\n", 2, 5, "a carried file is its path, or {path: STORED, file: PATH}"},
+        {"files:\n  - {path: a.qvp, file: libs/a.qvp}\n", 2, 5, "cannot read the embedded file 'libs/a.qvp'"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(Build(c.source)) << c.source;

@@ -1,5 +1,7 @@
 #include "document/model/imbedded_file.h"
 
+#include "platform/os/LibraryPath.h"
+
 const ArchiveClass imbedded_file::archiveClass = ArchiveClass::Of<imbedded_file>("imbedded_file", 1);
 
 void imbedded_file::Serialize(Archive& ar) {
@@ -12,4 +14,10 @@ void imbedded_file::Serialize(Archive& ar) {
         ar.WriteInt(static_cast<int32_t>(contents.size()));
         ar.WriteRaw(contents.data(), contents.size());
     }
+}
+
+std::string imbedded_file::FileName() const {
+    std::string name = FileNameOf(path);
+    if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) return {};
+    return name;
 }

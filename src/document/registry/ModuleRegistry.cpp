@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "document/registry/BuiltInModuleTypes.h"
+#include "document/registry/EmbeddedFileWriter.h"
+#include "platform/os/Files.h"
 #include "platform/os/LibraryPath.h"
 
 namespace {
@@ -25,6 +27,24 @@ bool ClimbsUp(const std::string& path) {
     }
     return false;
 }
+
+/// Far above any real sample bank or wave file, low enough that a damaged disk entry cannot
+/// make us allocate without limit.
+constexpr std::uint64_t kMaxDataFileBytes = 1ull << 31;
+
+enum class Library { None, ExternalModules, Plugin };
+
+/// What a carried file is, told by the end of its name as the patch gives it.
+Library LibraryKindOf(const std::string& path) {
+    const auto endsWith = [&](const char* tail) {
+        const std::string_view t(tail);
+        return path.size() >= t.size() && path.compare(path.size() - t.size(), t.size(), t) == 0;
+    };
+    if (endsWith("qvp")) return Library::ExternalModules;
+    if (endsWith("dll") || endsWith(".so")) return Library::Plugin;
+    return Library::None;
+}
+
 }  // namespace
 
 ModuleRegistry& ModuleRegistry::Acquire() {
@@ -142,4 +162,49 @@ std::string ModuleRegistry::ResolveDataFileName(const std::string& name, const s
         path += "." + defaultExtension;
     }
     return absolute ? path : FileTypeFor(extension).defaultDirectory + path;
+}
+
+std::optional<std::vector<unsigned char>> ModuleRegistry::ReadDataFile(const std::string& name,
+                                                                       const std::string& defaultExtension) const {
+    const std::string path = ResolveDataFileName(name, defaultExtension);
+    if (path.empty()) return std::nullopt;
+    if (FileReadable(path)) {
+        const auto size = FileSize(path);
+        if (size && *size <= kMaxDataFileBytes) {
+            if (auto bytes = ReadFileRange(path, 0, static_cast<std::size_t>(*size))) return bytes;
+        }
+    }
+    const std::string fileName = FileNameOf(path);
+    if (fileName.empty()) return std::nullopt;
+    std::lock_guard lock(embeddedMutex_);
+    for (const auto& file : embeddedFiles_) {
+        if (file->FileName() == fileName) return file->contents;
+    }
+    return std::nullopt;
+}
+
+void ModuleRegistry::RegisterEmbeddedFiles(std::vector<std::unique_ptr<imbedded_file>> files) {
+    std::lock_guard lock(embeddedMutex_);
+    if (files.empty() || tookEmbeddedFiles_) return;
+    tookEmbeddedFiles_ = true;
+    const EmbeddedFileWriter writer(dataFolder_);
+    for (auto& file : files) {
+        const Library kind = LibraryKindOf(file->path);
+        if (kind == Library::None) {
+            embeddedFiles_.push_back(std::move(file));
+            continue;
+        }
+        const std::string written = writer.WriteOut(*file);
+        if (written.empty()) continue;
+        if (kind == Library::ExternalModules) {
+            externalModuleLibraries_.push_back(written);
+        } else {
+            AddPluginLibrary(written);
+        }
+    }
+}
+
+std::vector<std::string> ModuleRegistry::ExternalModuleLibraries() const {
+    std::lock_guard lock(embeddedMutex_);
+    return externalModuleLibraries_;
 }

@@ -1,9 +1,12 @@
 #pragma once
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "document/model/imbedded_file.h"
 #include "document/registry/FileType.h"
 #include "document/registry/Module_Info.h"
 
@@ -65,6 +68,21 @@ public:
     /// name without one, and a relative name is looked for in its file type's default folder.
     /// Answers an empty path for a relative name that climbs out with "..".
     std::string ResolveDataFileName(const std::string& name, const std::string& defaultExtension) const;
+    /// The bytes of the data file a patch names, read whole: the file ResolveDataFileName gives,
+    /// else the file the patch carries whose file-name part equals that path's file-name part.
+    /// Answers nullopt when neither exists (or the name climbs out of its folder).
+    std::optional<std::vector<unsigned char>> ReadDataFile(const std::string& name,
+                                                           const std::string& defaultExtension) const;
+
+    /// Takes over the files a patch carries. Only the first patch of the process that carries
+    /// any is heard: later lists are dropped, so a second instance of the same patch writes and
+    /// registers nothing. Libraries (names ending in "qvp", "dll" or ".so") are written out
+    /// (see EmbeddedFileWriter) and registered by the path written; the other files stay in
+    /// memory for ReadDataFile. A library that cannot be written is reported and left out.
+    void RegisterEmbeddedFiles(std::vector<std::unique_ptr<imbedded_file>> files);
+    /// Full paths of the external module libraries ("qvp") written out from patches, in the
+    /// order the patch carried them: each becomes a module type appended after the built-in ones.
+    std::vector<std::string> ExternalModuleLibraries() const;
 
     /// Full paths of the hosted plug-in libraries written out from patches.
     const std::vector<std::string>& PluginLibraries() const { return pluginLibraries_; }
@@ -75,4 +93,11 @@ private:
     std::vector<std::unique_ptr<Module_Info>> types_;
     std::vector<FileType> fileTypes_;
     std::vector<std::string> pluginLibraries_;
+
+    /// Guards what RegisterEmbeddedFiles changes: instances start on the user-interface thread
+    /// while modules of others may be reading data files on their own threads.
+    mutable std::mutex embeddedMutex_;
+    bool tookEmbeddedFiles_ = false;
+    std::vector<std::unique_ptr<imbedded_file>> embeddedFiles_;
+    std::vector<std::string> externalModuleLibraries_;
 };

@@ -1,5 +1,12 @@
 #include "platform/os/Files.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -47,4 +54,49 @@ bool AppendFileBytes(const std::string& path, const std::vector<std::uint8_t>& b
 bool CopyFile(const std::string& from, const std::string& to) {
     std::error_code ec;
     return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+}
+
+bool ReplaceFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const fs::path target(path);
+    // Hidden, and unique per writer: two processes writing the same file never share a
+    // temporary, and the last rename leaves one whole copy.
+    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return false;
+    bool written = fchmod(fd, 0644) == 0;
+    for (std::size_t done = 0; written && done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) done += static_cast<std::size_t>(n);
+    }
+    written = written && fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    std::remove(temporary.c_str());
+    return false;
+}
+
+bool MakeFolder(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return fs::is_directory(path, ec);
+}
+
+std::uint64_t ContentHash(const std::uint8_t* data, std::size_t size, std::uint64_t hash) {
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 0x100000001b3ull;
+    return hash;
+}
+
+std::optional<std::uint64_t> FileContentHash(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::array<char, 1 << 16> piece;
+    std::uint64_t hash = kContentHashStart;
+    while (in) {
+        in.read(piece.data(), piece.size());
+        hash = ContentHash(reinterpret_cast<const std::uint8_t*>(piece.data()), static_cast<std::size_t>(in.gcount()), hash);
+    }
+    if (in.bad()) return std::nullopt;
+    return hash;
 }
