@@ -8,6 +8,7 @@
 #include <functional>
 #include <new>
 
+#include "document/model/SequencerDocuments.h"
 #include "engine/EngineFixture.h"
 #include "engine/midi/midi_input.h"
 #include "engine/midi/midi_output.h"
@@ -352,6 +353,13 @@ TEST(SteadyStatePlugin, EveryNewModulePlayingAndChangingAllocatesNothing) {
     CUG& trigger = patch.Add("Trigger to MIDI", "Trigger");
     patch.Connect(delay, "Signal Out", trigger, "Gate");
     trigger.FindPlug("MIDI Data")->Connect(SpareOf(io));
+    // The sequencers play into the voices at their fastest while their patterns change.
+    auto& drums = dynamic_cast<CDrumSeq&>(patch.Add("Drum Sequencer", "Drums"));
+    auto& bass = dynamic_cast<CStepSeq2&>(patch.Add("Step Sequencer", "Bass"));
+    drums.tempo = bass.tempo = 300.0f;
+    bass.steps[1][3].slide = true;
+    patch.Connect(drums, "MIDI Out", notes, "MIDI In");
+    patch.Connect(bass, "MIDI Out", notes, "MIDI In");
     patch.Set(delay, "Delay Time (secs)", "0.05");
     patch.Set(delay, "Interpolate Output", "1");
     patch.Set(wobble, "Pitch", "-3");
@@ -365,6 +373,10 @@ TEST(SteadyStatePlugin, EveryNewModulePlayingAndChangingAllocatesNothing) {
             osc.unit->FindPlug("Wave1")->SetValueFromString(std::to_string(i % 8));
             osc.unit->FindPlug("Wave2")->SetValueFromString(std::to_string(i % 9 - 1));
             shaper->SetProgramValueText(-1, "5 * tanh(x / " + std::to_string(1 + i % 5) + ")");
+            bass.steps[1][static_cast<std::size_t>(i % 16)].note = 30 + i % 40;
+            bass.PublishScore();
+            drums.drumSteps[1][static_cast<std::size_t>(i % 16)] ^= 1 << (1 + i % 16);
+            drums.PublishScore();
         },
         [](BlockEvents& events, int i) {
             events.Add(60, {0xB0, 7, static_cast<std::uint8_t>(i % 128)});

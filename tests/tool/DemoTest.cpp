@@ -75,4 +75,28 @@ TEST(Demo, TheEchoExampleRepeatsAShortNoteThreeTenthsOfASecondLater) {
     EXPECT_GT(loudest, 0.05f);
 }
 
+TEST(Demo, TheDrumAndBassExamplePlaysItsBarOverAndOverWithoutMidi) {
+    TempFolder folder;
+    const std::string plugin = ExamplePlugin(folder, "drum-and-bass");
+    const ProcessRun run =
+        RunCommand(tool + "render " + Quoted(plugin) + " --seconds 4.1 -o " + Quoted(folder.File("groove.wav")));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<float> out = WaveFile::Read(folder.File("groove.wav")).channels.at(0);
+    // At 120 beats per minute a step (a sixteenth note) is 5512.5 samples at 44.1 kHz and the
+    // 16-step bar two seconds. The loudest sample of each step: the kick on steps 0, 6 and 10
+    // stands out, and the second bar is the first again.
+    const auto stepPeak = [&](int step) {
+        const auto first = static_cast<std::size_t>(step * 5512.5), last = static_cast<std::size_t>((step + 1) * 5512.5);
+        float peak = 0.0f;
+        for (std::size_t n = first; n < last; ++n) peak = std::max(peak, std::abs(out.at(n)));
+        return peak;
+    };
+    for (int step = 0; step < 16; ++step) {
+        const bool kick = step == 0 || step == 6 || step == 10;
+        EXPECT_EQ(stepPeak(step) > 0.4f, kick) << "step " << step << ": " << stepPeak(step);
+        EXPECT_NEAR(stepPeak(step + 16), stepPeak(step), 0.06f) << "step " << step;
+    }
+    EXPECT_GT(stepPeak(1), 0.01f) << "the bass sounds between the drums";
+}
+
 } // namespace
