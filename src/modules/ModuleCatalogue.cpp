@@ -21,6 +21,7 @@ void BindEveryFamily(ModuleRegistry& registry) {
     RegisterWaveshaperTypes(registry);
     RegisterAnalysisTypes(registry);
     RegisterLogicTypes(registry);
+    RegisterSampleTypes(registry);
 }
 
 const bool catalogueInstalled = (ModuleRegistry::SetUnitCatalogue(&BindEveryFamily), true);

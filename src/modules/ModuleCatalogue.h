@@ -15,3 +15,4 @@ void RegisterToolTypes(ModuleRegistry& registry);
 void RegisterWaveshaperTypes(ModuleRegistry& registry);
 void RegisterAnalysisTypes(ModuleRegistry& registry);
 void RegisterLogicTypes(ModuleRegistry& registry);
+void RegisterSampleTypes(ModuleRegistry& registry);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "document/registry/BuiltInModuleTypes.h"
+#include "platform/os/Files.h"
 #include "platform/os/LibraryPath.h"
 
 namespace {
@@ -142,4 +143,15 @@ std::string ModuleRegistry::ResolveDataFileName(const std::string& name, const s
         path += "." + defaultExtension;
     }
     return absolute ? path : FileTypeFor(extension).defaultDirectory + path;
+}
+
+std::optional<std::vector<unsigned char>> ModuleRegistry::ReadDataFile(const std::string& name,
+                                                                       const std::string& defaultExtension) const {
+    // A data file larger than this is damage, not data: reading it would exhaust memory.
+    constexpr std::uint64_t kLargestDataFile = std::uint64_t{1} << 30;
+    const std::string path = ResolveDataFileName(name, defaultExtension);
+    if (path.empty()) return std::nullopt;
+    const std::optional<std::uint64_t> size = FileSize(path);
+    if (!size || *size > kLargestDataFile) return std::nullopt;
+    return ReadFileRange(path, 0, static_cast<std::size_t>(*size));
 }

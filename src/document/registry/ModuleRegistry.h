@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,11 @@ public:
     /// name without one, and a relative name is looked for in its file type's default folder.
     /// Answers an empty path for a relative name that climbs out with "..".
     std::string ResolveDataFileName(const std::string& name, const std::string& defaultExtension) const;
+    /// The bytes of the data file a patch names, read whole: the file ResolveDataFileName gives,
+    /// else the file the patch carries whose file-name part equals that path's file-name part.
+    /// Answers nullopt when neither exists (or the name climbs out of its folder).
+    std::optional<std::vector<unsigned char>> ReadDataFile(const std::string& name,
+                                                           const std::string& defaultExtension) const;
 
     /// Full paths of the hosted plug-in libraries written out from patches.
     const std::vector<std::string>& PluginLibraries() const { return pluginLibraries_; }
