@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/model/CControl.h"
+#include "document/soundfont/CSoundfontBank.h"
 #include "modules/samples/ug_sample_player2.h"
 #include "platform/os/Files.h"
 #include "support/PatchBuilder.h"
@@ -152,6 +153,35 @@ TEST(SoundfontPlayerThroughPlugin, LeftAndRightSamplesReachTheirOutputsAndTheLoo
     for (int channel : {0, 1}) {
         const std::vector<float>& out = played.Output(channel);
         for (std::size_t i = 2000; i < 3000; ++i) ASSERT_FLOAT_EQ(out[i], out[i + 500]) << channel << " " << i;
+    }
+}
+
+TEST(SoundfontPlayerThroughPlugin, DebianBankNotesFallSilentOverTheReleaseTheirZoneGives) {
+    const auto size = FileSize(kDebianBank);
+    ASSERT_TRUE(size) << kDebianBank << " is missing: scripts/setup.sh installs timgm6mb-soundfont";
+    const auto bytes = ReadFileRange(kDebianBank, 0, static_cast<std::size_t>(*size));
+    ASSERT_TRUE(bytes);
+    std::string fault;
+    const auto bank = CSoundfontBank::Load(*bytes, fault);
+    ASSERT_TRUE(bank) << fault;
+    // Looped presets, so that only the envelope ends the note.
+    for (const int program : {19, 52}) {
+        SCOPED_TRACE("program " + std::to_string(program));
+        const Jzone* zone = CSoundfontBank::FindZone(bank->FindPreset(0, program), 60, 100);
+        ASSERT_NE(zone, nullptr);
+        ASSERT_EQ(zone->Generator(kSampleModes) & 1, 1);
+        const double release = Samples(zone->Generator(kRelease));
+        PlayerPatch player(kDebianBank);
+        PlayedPatch played(player.patch, 64, kRate);
+        played.Midi(10, kProgram, static_cast<std::uint8_t>(program), 0);
+        played.Midi(100, kNoteOn, 60, 100);
+        played.Midi(20000, kNoteOff, 60, 0);
+        played.RenderUntil(20000 + static_cast<std::uint32_t>(release) + 2000);
+        const std::vector<float>& out = played.Output(0);
+        EXPECT_NEAR(FirstSilentAfter(out, 20000), 20000 + release, 2.0);
+        float loudest = 0.0f;
+        for (std::size_t i = 19000; i < 20000; ++i) loudest = std::max(loudest, std::abs(out[i]));
+        EXPECT_GT(loudest, 0.01f) << "it sounded until the note-off";
     }
 }
 
