@@ -31,6 +31,11 @@ bool CRiffFile::Walk(std::span<const riff_match> wanted, std::string& fault) {
         fault = "the RIFF chunk runs past the end of the file";
         return false;
     }
+    // Its size counts the form type at least, where the chunks it holds start.
+    if (riffEnd < 12) {
+        fault = "the RIFF chunk is too short to hold its form type";
+        return false;
+    }
     formType_ = Word(8);
     return WalkList(12, static_cast<std::size_t>(riffEnd), 0, 0, wanted, fault);
 }

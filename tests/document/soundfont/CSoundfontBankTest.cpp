@@ -155,6 +155,7 @@ TEST(SoundfontBank, EveryBrokenIndexIsRefusedWithAFaultNamingIt) {
         {"not RIFF", [](auto& b) { b[0] = 'X'; }, "not a RIFF file"},
         {"another form", [](auto& b) { b[8] = 'X'; }, "not a SoundFont bank"},
         {"RIFF size past the end", [](auto& b) { Poke32(b, 4, static_cast<std::uint32_t>(b.size())); }, "past the end of the file"},
+        {"RIFF size without the form type", [](auto& b) { Poke32(b, 4, 2); }, "too short to hold its form type"},
         {"chunk size past its list", [&](auto& b) { Poke32(b, ChunkAt(good, "pbag") - 4, 100000); }, "chunk 'pbag' runs past"},
         {"preset bag index", [&](auto& b) { Poke16(b, ChunkAt(good, "phdr") + 2 * 38 + 24, 40); }, "preset 1: bags"},
         {"preset bags backwards", [&](auto& b) { Poke16(b, ChunkAt(good, "phdr") + 24, 2); }, "preset 0: bags"},
