@@ -13,6 +13,7 @@
 #include "engine/midi/midi_input.h"
 #include "engine/midi/midi_output.h"
 #include "document/model/CControl.h"
+#include "platform/os/Files.h"
 #include "platform/os/MessageSink.h"
 #include "platform/vst2/BlockEvents.h"
 #include "shell/QvVst.h"
@@ -381,6 +382,32 @@ TEST(SteadyStatePlugin, EveryNewModulePlayingAndChangingAllocatesNothing) {
         [](BlockEvents& events, int i) {
             events.Add(60, {0xB0, 7, static_cast<std::uint8_t>(i % 128)});
             events.Add(70, {0xC0, static_cast<std::uint8_t>(i % 4), 0});
+        });
+    EXPECT_EQ(played.allocated, 0);
+    EXPECT_EQ(played.freed, 0);
+    EXPECT_GT(played.loudest, 0.01f) << "the voices did sound";
+}
+
+TEST(SteadyStatePlugin, PlayingASoundfontPlayerAndChangingItsProgramsAllocatesNothing) {
+    // Eight voices of the General MIDI bank, notes stolen and released, programs and banks
+    // chosen by MIDI while they play.
+    constexpr const char* kBank = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    ASSERT_TRUE(FileReadable(kBank)) << kBank << " is missing: scripts/setup.sh installs timgm6mb-soundfont";
+    PatchBuilder patch;
+    CUG& io = *patch.Patch().IoModule();
+    patch.Set(patch.Patch(), "Polyphony", "8");
+    auto* player = dynamic_cast<CControl*>(&patch.Add("Soundfont Player", "Player"));
+    player->SetProgramValueText(-1, kBank);
+    SpareOf(io).Connect(*player->FindPlug("MIDI In"));
+    player->FindPlug("Left Out")->Connect(SpareOf(io));
+    player->FindPlug("Right Out")->Connect(SpareOf(io));
+    CountedVoices played(patch);
+    played.Play(
+        2000, [](int) {},
+        [](BlockEvents& events, int i) {
+            events.Add(50, {0xB0, 0, static_cast<std::uint8_t>(i % 3 == 0 ? 1 : 0)});
+            events.Add(60, {0xC0, static_cast<std::uint8_t>(i * 7 % 128), 0});
+            events.Add(70, {0xE0, 0, static_cast<std::uint8_t>(i % 128)});
         });
     EXPECT_EQ(played.allocated, 0);
     EXPECT_EQ(played.freed, 0);

@@ -502,4 +502,25 @@ connections:
     EXPECT_EQ(Build(source), built);
 }
 
+TEST_F(PatchSource, ASoundfontPlayersBankAndPatchAreChosenByTheirNamesInTheBank) {
+    constexpr const char* kBank = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    ASSERT_TRUE(FileReadable(kBank)) << kBank << " is missing: scripts/setup.sh installs timgm6mb-soundfont";
+    const std::string head = std::string("modules:\n  - type: Soundfont Player\n    title: Player\n    programs: {all: ") +
+                             kBank + "}\n";
+    const auto built = Build(head + "    values: {Bank: 'Bank   0', Patch: 20 - Church Organ}\n");
+    ASSERT_TRUE(built) << errors[0].message;
+    const auto document = LoadDocument(*built);
+    const CUG* player = nullptr;
+    for (const auto& child : document->root->children) {
+        if (const auto* module = dynamic_cast<const CUG*>(child.get()); module && module->title == "Player") player = module;
+    }
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->FindPlug("Patch")->valueText, "19");
+    EXPECT_EQ(player->FindPlug("Bank")->valueText, "0");
+
+    EXPECT_FALSE(Build(head + "    values: {Patch: No Such Organ}\n"));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].message.find("20 - Church Organ = 19"), std::string::npos) << errors[0].message;
+}
+
 }  // namespace

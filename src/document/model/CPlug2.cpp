@@ -46,6 +46,10 @@ void CPlug2::SetValueText(const std::string& text) {
 }
 
 std::string CPlug2::ChoiceListText() const {
+    if (owner) {
+        std::string own = owner->PlugChoiceList(*this);
+        if (!own.empty()) return own;
+    }
     const InterfaceObject& description = Description();
     return description.dataType == DT_ENUM || (description.flags & IO_LIST_AS_CHOICES) != 0 ? description.listItems
                                                                                           : std::string();

@@ -42,6 +42,9 @@ public:
     std::vector<std::unique_ptr<CPlug2>> plugs;
     std::string title;
     bool mute = false;
+    /// The choices the module itself gives one of its plugs (a list that depends on the
+    /// module's settings); empty when the type's list stands.
+    virtual std::string PlugChoiceList(const CPlug2& plug) const { return {}; }
     /// Drops every pointer into the engine, which is going away.
     virtual void ForgetUnit() { unit = nullptr; }
 

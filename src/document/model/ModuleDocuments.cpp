@@ -133,3 +133,22 @@ void Ctl_SamplePlay2::Serialize(Archive& ar) {
         SetProgramValueText(0, ar.ReadString());
     }
 }
+
+namespace {
+
+/// The number a module's "Bank" plug stands at.
+int BankOf(const CUG& module) {
+    const CPlug2* bank = module.FindPlug("Bank");
+    return bank != nullptr ? static_cast<int>(ParseDoubleText(bank->valueText)) : 0;
+}
+
+} // namespace
+
+std::string Cosc_sf::PlugChoiceList(const CPlug2& plug) const {
+    const CPlug2* file = FindPlug("File Name");
+    return choices_.For(file != nullptr ? file->valueText : std::string(), plug.Name(), BankOf(*this));
+}
+
+std::string Ctl_SamplePlay2::PlugChoiceList(const CPlug2& plug) const {
+    return choices_.For(ProgramValueText(-1), plug.Name(), BankOf(*this));
+}

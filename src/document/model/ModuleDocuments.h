@@ -7,6 +7,7 @@
 #include "document/model/PatchSelectLink.h"
 #include "document/model/Refreshable.h"
 #include "document/model/SequencerDocuments.h"
+#include "document/soundfont/SoundfontChoices.h"
 
 // The document classes of the module types. Most add nothing to their base but their name in
 // the patch file; a control class also fixes the kind of value it keeps and for how many
@@ -31,9 +32,14 @@ public:
     QV_PERSISTENT_CLASS
 };
 
+/// The SoundFont oscillator: its "Bank" and "Patch" plugs offer what its bank holds.
 class Cosc_sf : public CUG {
 public:
     QV_PERSISTENT_CLASS
+    std::string PlugChoiceList(const CPlug2& plug) const override;
+
+private:
+    SoundfontChoices choices_;
 };
 
 /// The obsolete LED module: a module with a panel rectangle.
@@ -206,6 +212,11 @@ public:
     QV_PERSISTENT_CLASS
     Ctl_SamplePlay2() : Ctl_SelfDrawing(kStrings, 1) {}
     void Serialize(Archive& ar) override;
+    /// The "Bank" and "Patch" plugs offer what the bank named by the module's value holds.
+    std::string PlugChoiceList(const CPlug2& plug) const override;
+
+private:
+    SoundfontChoices choices_;
 };
 
 #undef QV_PERSISTENT_CLASS

@@ -72,8 +72,10 @@ class LogicRig : public UnitRig {
 public:
     static constexpr int kBlock = 30;
 
-    explicit LogicRig(const std::string& typeName, int spares = 0, int blockLength = kBlock)
-        : UnitRig(blockLength), unit(PlaceType(typeName, 50, spares)) {}
+    /// The unit of the registered type with this name, or of registry entry `typeNumber`.
+    template <class Type>
+    explicit LogicRig(const Type& type, int spares = 0, int blockLength = kBlock)
+        : UnitRig(blockLength), unit(PlaceType(type, 50, spares)) {}
 
     SignalSource& Feed(UPlug* input, Signal signal, bool running) {
         auto& source = Add<SignalSource>(100 + sources_++);
