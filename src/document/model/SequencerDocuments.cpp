@@ -158,6 +158,13 @@ void CPattSeq::PublishScore() const {
     sequencerLink->PublishScore(*score);
 }
 
+void CPattSeq::ChoosePattern(int pattern) {
+    // The song list takes -1 (its end) too; the edited pattern is always one of those held.
+    if (songMode) songList[static_cast<std::size_t>(std::clamp(songEditPosition, 0, kSongListLength - 1))] =
+        std::clamp(pattern, -1, kSequencerPatterns - 1);
+    currentPattern = std::clamp(pattern, 0, kSequencerPatterns - 1);
+}
+
 void CPattSeq::FillScore(SequencerScore& score) const {
     score.tempo = tempo;
     score.songMode = songMode;
@@ -180,6 +187,11 @@ void CDrumSeq::FillScore(SequencerScore& score) const {
     score.kind = SequencerScore::Kind::kDrums;
     score.drumSteps = drumSteps;
     score.drumNotes = drumNotes;
+}
+
+SequencerStep* CStepSeq2::EditedStep() {
+    return &steps[static_cast<std::size_t>(std::clamp(currentPattern, 0, kSequencerPatterns - 1))]
+                 [static_cast<std::size_t>(std::clamp(editStep, 0, kSequencerSteps - 1))];
 }
 
 void CStepSeq2::FillScore(SequencerScore& score) const {

@@ -56,6 +56,8 @@ public:
     bool songMode = false;
     /// Where choosing a pattern in song mode writes it into `songList`, 0 ... 99. Not stored.
     int songEditPosition = 0;
+    /// The step the panel edits, 0 ... 31. Not stored.
+    int editStep = 0;
     /// Pattern numbers in playing order; -1 ends the list.
     SongList songList;
     /// Steps of each pattern, 0 ... 32.
@@ -70,6 +72,13 @@ public:
 
     /// Hands the tempo, song and patterns to its unit, if one runs; call after every change.
     void PublishScore() const;
+    /// Makes `pattern` the one edited and played (clamped to the patterns held); in song mode
+    /// it is also written into the song at the edited position.
+    void ChoosePattern(int pattern);
+    /// The step the panel edits, in the current pattern; null for a sequencer without steps
+    /// of notes.
+    virtual SequencerStep* EditedStep() { return nullptr; }
+    const SequencerStep* EditedStep() const { return const_cast<CPattSeq*>(this)->EditedStep(); }
     /// Takes the engine's beat indicator.
     void Refresh() override;
     void ForgetUnit() override;
@@ -105,6 +114,8 @@ public:
     void Serialize(Archive& ar) override;
 
     StepPatterns steps;
+
+    SequencerStep* EditedStep() override;
 
 protected:
     void FillScore(SequencerScore& score) const override;
