@@ -33,6 +33,10 @@ constexpr int kKeyTab = 9;
 constexpr int kKeyEnter = 13;
 /// In the flags of a key: Shift was held.
 constexpr unsigned kKeyShift = 1u << 16;
+/// In the flags of a mouse message: the left button is down; Shift, Ctrl are held.
+constexpr unsigned kMouseLeft = 0x1;
+constexpr unsigned kMouseShift = 0x4;
+constexpr unsigned kMouseControl = 0x8;
 
 /// View modes: the panel, or the structure of modules and wires.
 constexpr int kViewPanel = 128;
