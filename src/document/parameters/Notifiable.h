@@ -21,6 +21,8 @@ enum NotificationCode : int {
     NC_MIDI_CONTROLLER_CHANGED = 32,
     NC_MIDI_NRPN_CHANGED = 33,
     NC_RECTANGLE_CHANGED = 35,       // [the rectangle kind]
+    NC_LIST_CHANGED = 37,            // a parameter's enumeration list, for the controls showing it
+    NC_EDITABLE_CHANGED = 38,        // whether a parameter may be edited
 };
 
 /// An observer of one or more notifiers. The argument of a notification is an integer wide
