@@ -7,16 +7,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
 
 namespace {
 
-std::string FindXvfb() {
+std::string FindProgram(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
     for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string candidate = folder + "/Xvfb";
+        const std::string candidate = folder + "/" + program;
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return {};
@@ -24,10 +23,10 @@ std::string FindXvfb() {
 
 }  // namespace
 
-bool XvfbDisplay::Installed() { return !FindXvfb().empty(); }
+bool XvfbDisplay::Installed(const std::string& program) { return !FindProgram(program).empty(); }
 
 XvfbDisplay::XvfbDisplay() {
-    const std::string xvfb = FindXvfb();
+    const std::string xvfb = FindProgram("Xvfb");
     if (xvfb.empty()) return;
     int fds[2];
     if (pipe(fds) != 0) return;
@@ -113,6 +112,11 @@ void XHostConnection::Unmap(xcb_window_t window) {
 
 void XHostConnection::Map(xcb_window_t window) {
     xcb_map_window(connection_, window);
+    Sync();
+}
+
+void XHostConnection::Focus(xcb_window_t window) {
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
     Sync();
 }
 

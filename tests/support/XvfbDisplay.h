@@ -17,7 +17,8 @@ public:
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
-    static bool Installed();
+    /// Whether `program` (Xvfb, or a tool a test drives it with) is on the PATH.
+    static bool Installed(const std::string& program = "Xvfb");
     bool Running() const { return pid_ > 0 && !name_.empty(); }
     /// ":N"
     const std::string& Name() const { return name_; }
@@ -44,6 +45,8 @@ public:
     void DestroyWindow(xcb_window_t window);
     void Unmap(xcb_window_t window);
     void Map(xcb_window_t window);
+    /// Gives `window` the keyboard focus.
+    void Focus(xcb_window_t window);
     /// Waits until the server has done everything asked so far.
     void Sync();
     /// The windows directly inside `parent`.

@@ -18,6 +18,14 @@ void control_mapper_bmc_param::SetValue(float value) {
 
 float control_mapper_bmc_param::GetValue() { return Watched() != nullptr ? Watched()->NormalisedValue() : 0.0f; }
 
+void control_mapper_bmc_param::BeginEdit() {
+    if (generic_parameter* parameter = Watched()) parameter->Notify(NC_GESTURE_BEGIN);
+}
+
+void control_mapper_bmc_param::EndEdit() {
+    if (generic_parameter* parameter = Watched()) parameter->Notify(NC_GESTURE_END);
+}
+
 std::string control_mapper_bmc_param::GetText() { return Watched() != nullptr ? Watched()->Name() : std::string(); }
 
 void control_mapper_bmc_param::OnParamChanged() { control_.ShowValue(GetValue()); }

@@ -21,6 +21,10 @@ public:
     virtual void SetValue(float value) = 0;
     virtual float GetValue() { return 0.0f; }
     virtual void OnCommand(int id) {}
+    /// The user starts and ends a change by hand (a drag, a held button), so that a host can
+    /// take the values between as one gesture.
+    virtual void BeginEdit() {}
+    virtual void EndEdit() {}
     /// The control's tooltip.
     virtual std::string GetText() { return {}; }
 };
@@ -40,6 +44,8 @@ public:
     control_mapper_bmc_param(MappedControl& control, generic_parameter* parameter);
     void SetValue(float value) override;
     float GetValue() override;
+    void BeginEdit() override;
+    void EndEdit() override;
     std::string GetText() override;
     void OnParamChanged() override;
 };
