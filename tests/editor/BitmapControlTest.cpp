@@ -138,6 +138,25 @@ TEST(CMyBmpCtrl, AMomentaryButtonTurnsOffWhenReleasedOutsideALatchingOneStaysOn)
     EXPECT_EQ(latching.parameter.ValueText(), "0");
 }
 
+TEST(CMyBmpCtrl, ARotaryKnobTurnsWithCirclesNearItsRimAndFollowsStraightDrags) {
+    PictureSpec spec;
+    spec.responseMode = CMyBmpCtrl::kRotary;
+    // A quarter turn clockwise from the right to the bottom, four tenths of the way out:
+    // 20 x 0.4 x pi/2 percent up.
+    BitmapControl circled(spec, "500");
+    circled.root.MouseDown(kMouseLeft, 29, 25);
+    circled.root.MouseMove(kMouseLeft, 25, 29);
+    circled.root.MouseUp(0, 25, 29);
+    EXPECT_EQ(circled.parameter.ValueText(), "626");
+
+    // Straight down along the centre line, which turns nothing: one percent per pixel down.
+    BitmapControl straight(spec, "500");
+    straight.root.MouseDown(kMouseLeft, 25, 21);
+    straight.root.MouseMove(kMouseLeft, 25, 23);
+    straight.root.MouseUp(0, 25, 23);
+    EXPECT_EQ(straight.parameter.ValueText(), "480");
+}
+
 TEST(CMyBmpCtrl, SpacePressesAFocusedButtonAndArrowsLeaveIt) {
     PictureSpec spec;
     spec.type = CMyBmpCtrl::kButtonPicture;
