@@ -12,6 +12,7 @@
 #include "platform/os/ScopedFlushToZero.h"
 #include "platform/os/SystemClock.h"
 #include "shell/StateChunk.h"
+#include "shell/qv_vst_editor.h"
 
 namespace {
 
@@ -84,12 +85,17 @@ void QvVst::Construct(bool& failed, std::unique_ptr<CQuorvelDocVST> document) {
     canMono(doc->canMono);
     isSynth((doc->optionFlags & kOptionIsSynth) != 0);
 
+    editor = std::make_unique<qv_vst_editor>(*this);
+    setEditor(editor.get());
+
     needIdle();
     setUniqueID(UniqueIdFromPluginId(doc->pluginId));
 }
 
 QvVst::~QvVst() {
     suspend();
+    setEditor(nullptr);
+    editor.reset();
     app.DeleteDocument();
 }
 
@@ -296,14 +302,19 @@ std::int32_t QvVst::canDo(const char* text) noexcept {
 }
 
 std::int32_t QvVst::fxIdle() noexcept {
-    const std::lock_guard lock(patchMutex);
+    if (editor != nullptr && editor->IsOpen()) return 1;
     try {
-        CatchUpHostValues();
-        app.Idle();
+        IdleStep();
     } catch (...) {
         // Out of memory: the panel catches up at the next idle call.
     }
     return 1;
+}
+
+void QvVst::IdleStep() {
+    const std::lock_guard lock(patchMutex);
+    CatchUpHostValues();
+    app.Idle();
 }
 
 // ---- Programs -------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 class CContainer;
 class QvAudioMaster;
+class qv_vst_editor;
 
 /// The plug-in object a host talks to: it reports what the loaded patch is (pins, programs,
 /// flags, ID) and turns every host call into work on the patch and its engine.
@@ -63,7 +64,13 @@ public:
     bool getProductString(char* text) noexcept override;
     std::int32_t getVendorVersion() noexcept override { return 1; }
     std::int32_t canDo(const char* text) noexcept override;
+    /// Runs the idle step while the editor is closed; while it is open the editor runs it.
     std::int32_t fxIdle() noexcept override;
+    /// The idle step: the document catches up with the host and the engine, the idle list
+    /// takes its turn.
+    void IdleStep();
+    /// Held by every operation that reads or changes the patch, the editor's included.
+    std::unique_lock<std::recursive_mutex> LockPatch() { return std::unique_lock(patchMutex); }
 
     /// The host's 32-bit ID built from the patch's four-character plug-in ID.
     static std::int32_t UniqueIdFromPluginId(const std::string& pluginId);
@@ -72,6 +79,8 @@ public:
     CContainer* patchContainer = nullptr;
     /// The host's parameters: the patch's controls in host order.
     std::vector<std::unique_ptr<param_info>> paramTable;
+    /// The editor, made once the patch is loaded.
+    std::unique_ptr<qv_vst_editor> editor;
 
 private:
     void Construct(bool& failed, std::unique_ptr<CQuorvelDocVST> document);

@@ -20,7 +20,14 @@ void param_info::OnNotify(Notifier*, int code, std::intptr_t argument) {
         parameter = nullptr;
         return;
     }
-    if (code != NC_VALUE_CHANGED || parameter == nullptr) return;
+    if (parameter == nullptr) return;
+    // A hand gesture is announced to the host around the automation it brings.
+    if ((code == NC_GESTURE_BEGIN || code == NC_GESTURE_END) && parameter->IsAutomatable()) {
+        if (code == NC_GESTURE_BEGIN) plugin->beginEdit(index);
+        if (code == NC_GESTURE_END) plugin->endEdit(index);
+        return;
+    }
+    if (code != NC_VALUE_CHANGED) return;
     const float x = parameter->NormalisedValue();
     if (x == value.load()) return;
     value = x;

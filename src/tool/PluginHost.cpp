@@ -60,12 +60,17 @@ VstIntPtr PluginHost::Callback(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                float opt) {
     PluginHost* host = effect != nullptr && effect->resvd1 != 0 ? reinterpret_cast<PluginHost*>(effect->resvd1)
                                                                 : hostInCreation;
-    return host != nullptr ? host->Answer(opcode, ptr) : (opcode == audioMasterVersion ? kHostVstVersion : 0);
+    return host != nullptr ? host->Answer(opcode, index, ptr, opt) : (opcode == audioMasterVersion ? kHostVstVersion : 0);
 }
 
-VstIntPtr PluginHost::Answer(VstInt32 opcode, void* ptr) {
+VstIntPtr PluginHost::Answer(VstInt32 opcode, VstInt32 index, void* ptr, float opt) {
     hostCalls_.push_back(opcode);
     switch (opcode) {
+        case audioMasterAutomate:
+        case audioMasterBeginEdit:
+        case audioMasterEndEdit:
+            if (automation_) automation_(opcode, index, opcode == audioMasterAutomate ? opt : 0.0f);
+            return 1;
         case audioMasterVersion: return kHostVstVersion;
         case audioMasterWantMidi:
         case audioMasterNeedIdle: return 1;

@@ -1,11 +1,22 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/os/DynamicLibrary.h"
 #include "platform/vst2/Vst2.h"
+
+/// Buffers of one host block for each of a plug-in's pins, with the pointer list that the
+/// plug-in's process calls take.
+struct PinBuffers {
+    PinBuffers(int channels, int frames) : samples(channels, std::vector<float>(frames)) {
+        for (auto& channel : samples) pointers.push_back(channel.data());
+    }
+    std::vector<std::vector<float>> samples;
+    std::vector<float*> pointers;
+};
 
 /// Loads a VST 2 plug-in library and talks to it exactly as a host does: the dynamic loader,
 /// the entry point with a host callback, and the dispatcher. The command-line tool and the
@@ -26,6 +37,12 @@ public:
                        float opt = 0.0f) const;
     /// A text answer of the dispatcher, asked with a generous buffer.
     std::string Text(VstInt32 opcode, VstInt32 index = 0) const;
+
+    /// What the plug-in's editor told the host of a parameter: a value it set
+    /// (audioMasterAutomate), or the start or end of a gesture (audioMasterBeginEdit,
+    /// audioMasterEndEdit; `value` is 0 then).
+    using AutomationListener = std::function<void(VstInt32 opcode, VstInt32 index, float value)>;
+    void OnAutomation(AutomationListener listener) { automation_ = std::move(listener); }
 
     /// Every host opcode the plug-in called, in order.
     const std::vector<VstInt32>& HostCalls() const { return hostCalls_; }
@@ -56,7 +73,7 @@ public:
 private:
     static VstIntPtr Callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                               float opt);
-    VstIntPtr Answer(VstInt32 opcode, void* ptr);
+    VstIntPtr Answer(VstInt32 opcode, VstInt32 index, void* ptr, float opt);
     VstTimeInfo* TimeInfo();
 
     DynamicLibrary library_;
@@ -66,4 +83,5 @@ private:
     Transport transport_;
     VstTimeInfo timeInfo_{};
     std::vector<ReceivedMidi> midiReceived_;
+    AutomationListener automation_;
 };

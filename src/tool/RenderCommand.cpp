@@ -202,15 +202,6 @@ private:
     std::uint64_t frames_ = 0;
 };
 
-/// Buffers of one host block for each of a plug-in's pins.
-struct PinBuffers {
-    PinBuffers(int channels, int frames) : samples(channels, std::vector<float>(frames)) {
-        for (auto& channel : samples) pointers.push_back(channel.data());
-    }
-    std::vector<std::vector<float>> samples;
-    std::vector<float*> pointers;
-};
-
 /// Copies the part of the input that falls into a block; a mono input feeds every pin, and pins
 /// without an input channel (or past the input's end) get silence.
 void FillInputs(PinBuffers& inputs, const WaveAudio& audio, std::uint64_t start, int frames) noexcept {

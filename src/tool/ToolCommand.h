@@ -29,6 +29,7 @@ int RunBundle(const std::vector<std::string>& arguments);
 int RunTypes(const std::vector<std::string>& arguments);
 int RunPreset(const std::vector<std::string>& arguments);
 int RunPanel(const std::vector<std::string>& arguments);
+int RunEditor(const std::vector<std::string>& arguments);
 
 class PluginHost;
 /// Prints the plug-in's parameters (index, name, value as shown, unit) and programs.

@@ -83,6 +83,15 @@ const ToolCommand kCommands[] = {
      "first container at the stored panel size, with the skins the patch carries. --scale N\n"
      "(1 to 8) enlarges each pixel to N x N.\n",
      RunPanel},
+    {"editor", "open a plug-in's editor in a window of its own",
+     "usage: quorvel editor PLUGIN.so\n"
+     "\n"
+     "Opens the editor of PLUGIN.so in a window on the display named by DISPLAY, as a host\n"
+     "does, and runs the plug-in's audio silently meanwhile. Every parameter change the editor\n"
+     "sends the host is printed as it comes: 'automate INDEX VALUE', with 'begin edit INDEX' and\n"
+     "'end edit INDEX' around a gesture. Closing the window (or SIGINT, SIGTERM) closes the\n"
+     "editor and ends the command.\n",
+     RunEditor},
 };
 
 void PrintOverview(std::FILE* out) {

@@ -9,6 +9,7 @@
 
 #include "document/model/CContainer.h"
 #include "document/model/CControl.h"
+#include "editor/binding/control_mapper.h"
 #include "platform/os/MessageSink.h"
 #include "shell/HostRecorder.h"
 #include "shell/QvVst.h"
@@ -118,6 +119,31 @@ TEST(HostParameters, OnlyChangesMadeOnThePatchSideAreReportedAsAutomation) {
     patch.resonance->SetNormalisedValue(0.75f); // moved on the panel
     ASSERT_EQ(host.Count(audioMasterAutomate), 1);
     EXPECT_EQ(host.calls.back().index, 1);
+}
+
+TEST(HostParameters, APanelGestureBracketsItsAutomationWithBeginAndEndEdit) {
+    struct NoDisplay : MappedControl {
+        void ShowValue(float) override {}
+    } knob;
+    HostRecorder host;
+    TwoSliders patch;
+    PlayedPatch played(patch.patch, 64, 44100.0f, &HostRecorder::Callback);
+    control_mapper_bmc_param mapper(knob, patch.resonance);
+    host.calls.clear();
+    mapper.BeginEdit();
+    mapper.SetValue(0.5f);
+    mapper.SetValue(0.75f);
+    mapper.EndEdit();
+    std::vector<std::pair<VstInt32, VstInt32>> edits;
+    for (const HostCall& call : host.calls) {
+        if (call.opcode == audioMasterAutomate || call.opcode == audioMasterBeginEdit || call.opcode == audioMasterEndEdit) {
+            edits.emplace_back(call.opcode, call.index);
+        }
+    }
+    EXPECT_EQ(edits, (std::vector<std::pair<VstInt32, VstInt32>>{{audioMasterBeginEdit, 1},
+                                                                 {audioMasterAutomate, 1},
+                                                                 {audioMasterAutomate, 1},
+                                                                 {audioMasterEndEdit, 1}}));
 }
 
 /// Counts the program-set notifications a container sends.

@@ -39,6 +39,8 @@ std::unique_ptr<CQuorvelDocVST> PatchFixture::Build() {
     document->optionFlags = optionFlags;
     document->canMono = canMono;
     document->programCount = programCount;
+    document->panelWidth = panelWidth;
+    document->panelHeight = panelHeight;
     document->vendorName = "Test Vendor";
     document->productName = "Test Product";
     return document;

@@ -20,6 +20,8 @@ struct PatchFixture {
     int optionFlags = 0;
     bool canMono = true;
     int programCount = 16;
+    int panelWidth = 300;
+    int panelHeight = 200;
     std::string title = "Test Patch";
     std::string outputName = "Out";
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "document/registry/ModuleRegistry.h"
 #include "shell/HostRecorder.h"
@@ -79,9 +80,10 @@ TEST(QvVst, FlagsFollowTheDocumentOptions) {
         VstInt32 expectedFlags;
         VstIntPtr category;
     } cases[] = {
-        {0, true, effFlagsCanReplacing | effFlagsProgramChunks | effFlagsCanMono, kPlugCategEffect},
-        {0, false, effFlagsCanReplacing | effFlagsProgramChunks, kPlugCategEffect},
-        {1, true, effFlagsCanReplacing | effFlagsProgramChunks | effFlagsCanMono | effFlagsIsSynth, kPlugCategSynth},
+        {0, true, effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks | effFlagsCanMono, kPlugCategEffect},
+        {0, false, effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks, kPlugCategEffect},
+        {1, true, effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks | effFlagsCanMono | effFlagsIsSynth,
+         kPlugCategSynth},
     };
     for (const auto& c : cases) {
         HostRecorder host;
@@ -93,6 +95,43 @@ TEST(QvVst, FlagsFollowTheDocumentOptions) {
         EXPECT_EQ(plugin.Dispatch(effGetPlugCategory), c.category);
         EXPECT_EQ(plugin.Dispatch(effGetVendorVersion), 1);
     }
+}
+
+TEST(QvVst, TheOpenEditorDrainsTheRefreshQueueAndThePluginWhileItIsClosed) {
+    struct Counted : Refreshable {
+        int refreshes = 0;
+        void Refresh() override { ++refreshes; }
+    } counted;
+    PatchFixture fixture;
+    fixture.panelWidth = 321;
+    fixture.panelHeight = 123;
+    Plugin plugin(fixture);
+    RefreshQueue& queue = static_cast<QvVst*>(static_cast<AudioEffect*>(plugin.effect->object))->app.refreshQueue;
+    const auto rect = [&] {
+        ERect* answer = nullptr;
+        EXPECT_EQ(plugin.Dispatch(effEditGetRect, 0, 0, &answer), 1);
+        return answer != nullptr ? std::vector<int>{answer->top, answer->left, answer->bottom, answer->right}
+                                 : std::vector<int>{};
+    };
+    EXPECT_EQ(rect(), (std::vector<int>{0, 0, 123, 321}));
+
+    queue.Queue(&counted);
+    plugin.Dispatch(effIdle);
+    EXPECT_EQ(counted.refreshes, 1);
+    // No window to open in: the panel opens all the same.
+    EXPECT_EQ(plugin.Dispatch(effEditOpen), 1);
+    EXPECT_EQ(rect(), (std::vector<int>{0, 0, 123, 321}));
+    queue.Queue(&counted);
+    plugin.Dispatch(effIdle);
+    EXPECT_EQ(counted.refreshes, 1);
+    plugin.Dispatch(effEditIdle);
+    EXPECT_EQ(counted.refreshes, 2);
+    plugin.Dispatch(effEditClose);
+    queue.Queue(&counted);
+    plugin.Dispatch(effEditIdle);
+    EXPECT_EQ(counted.refreshes, 2);
+    plugin.Dispatch(effIdle);
+    EXPECT_EQ(counted.refreshes, 3);
 }
 
 TEST(QvVst, CanDoAnswersFromTheMidiPlugsAndComparesExactly) {

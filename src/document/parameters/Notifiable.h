@@ -21,6 +21,10 @@ enum NotificationCode : int {
     NC_MIDI_CONTROLLER_CHANGED = 32,
     NC_MIDI_NRPN_CHANGED = 33,
     NC_RECTANGLE_CHANGED = 35,       // [the rectangle kind]
+    NC_LIST_CHANGED = 37,            // a parameter's enumeration list, for the controls showing it
+    NC_EDITABLE_CHANGED = 38,        // whether a parameter may be edited
+    NC_GESTURE_BEGIN = 40,           // the user starts changing a parameter by hand (a drag)
+    NC_GESTURE_END = 41,             // ... and lets go
 };
 
 /// An observer of one or more notifiers. The argument of a notification is an integer wide

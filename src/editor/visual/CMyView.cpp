@@ -36,10 +36,19 @@ CVisualOb* CMyView::VisualOf(const CDocOb* object) {
     return nullptr;
 }
 
-void CMyView::AddVisualOf(CDocOb& object) {
+CVisualOb* CMyView::AddVisual(CDocOb& object) {
     CVisualOb* visual = factory_ ? factory_(object, GetViewMode()) : nullptr;
+    if (visual != nullptr) AddOwnedChild(visual, false);
+    return visual;
+}
+
+void CMyView::AddVisualsOfContainer() {
+    for (const auto& object : container_.children) AddVisual(*object);
+}
+
+void CMyView::AddVisualOf(CDocOb& object) {
+    CVisualOb* visual = AddVisual(object);
     if (visual == nullptr) return;
-    AddOwnedChild(visual, false);
     visual->Open();
     const GfxRect surface = GetClientRect();
     GfxRect rect = visual->GetRect();

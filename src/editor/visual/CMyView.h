@@ -28,7 +28,14 @@ public:
     /// across, and its top edge from 0 to 20 pixels above the bottom.
     void AddVisualOf(CDocOb& object);
 
+    /// Adds the visuals of the container's objects, in their order, where they stand; they
+    /// open with the surface.
+    void AddVisualsOfContainer();
+
 private:
+    /// Adds the visual the factory makes for `object` last among the children; null when it
+    /// has none.
+    CVisualOb* AddVisual(CDocOb& object);
     /// The child showing `object`, or null.
     CVisualOb* VisualOf(const CDocOb* object);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "document/model/CContainer.h"
+#include "document/model/CQuorvelDocBase.h"
 #include "editor/skins/SkinManager.h"
 
 CQuorvelViewBase::~CQuorvelViewBase() { ReleaseChildren(); }
@@ -20,6 +22,26 @@ GfxRect CQuorvelViewBase::Union(const GfxRect& a, const GfxRect& b) {
     if (a.IsEmpty()) return b;
     if (b.IsEmpty()) return a;
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+GfxRect CQuorvelViewBase::PanelArea(const CQuorvelDocBase& document) {
+    const CContainer* container = document.root != nullptr ? document.root->FirstContainerChild() : nullptr;
+    int width = document.panelWidth;
+    int height = document.panelHeight;
+    if ((width <= 0 || height <= 0) && container != nullptr) {
+        width = container->panelRect.right - container->panelRect.left;
+        height = container->panelRect.bottom - container->panelRect.top;
+    }
+    // A panel larger than any screen is a damaged patch, not a picture to allocate.
+    constexpr int kLargest = 4096;
+    return {0, 0, std::clamp(width, 1, kLargest), std::clamp(height, 1, kLargest)};
+}
+
+void CQuorvelViewBase::BuildPanel(CContainer& container, CMyView::VisualFactory factory) {
+    auto* surface = new CMyView(container, skins_, std::move(factory));
+    AddOwnedChild(surface, true);
+    surface->SetRect(GetClientRect());
+    surface->AddVisualsOfContainer();
 }
 
 GfxRect CQuorvelViewBase::TakeInvalidArea() {

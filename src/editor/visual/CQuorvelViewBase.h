@@ -1,6 +1,8 @@
 #pragma once
+#include "editor/visual/CMyView.h"
 #include "editor/visual/CVisualOb.h"
 
+class CQuorvelDocBase;
 class SkinManager;
 
 /// The root of one editor's tree: it holds that editor's input (capture, focus, keyboard
@@ -44,6 +46,14 @@ public:
     Tool FindTool(int x, int y);
     /// The tooltip text at a window point: empty when the object there has no tooltip.
     std::string ToolTipTextAt(int x, int y);
+
+    /// The size a document's panel is shown at: the size the document stores, else its first
+    /// container's panel rectangle; from 1 to 4096 pixels either way.
+    static GfxRect PanelArea(const CQuorvelDocBase& document);
+    /// Makes the panel of `container` this view's one child, laid out to the view's rectangle:
+    /// a panel surface holding the visuals `factory` gives for the container's objects, in
+    /// their order. The panel opens with the view.
+    void BuildPanel(CContainer& container, CMyView::VisualFactory factory);
 
     /// The area asked to be repainted since the last call, and forgets it.
     GfxRect TakeInvalidArea();

@@ -16,6 +16,7 @@ class Skin;
 enum VisualFlag : std::uint32_t {
     VF_OPEN = 0x8,                     // shown: opened and not closed since
     VF_RESIZABLE = 0x20,               // has a size grip (layout editing)
+    VF_DISABLED = 0x40,                // ignores the mouse
     VF_HIT_CHILDREN = 0x80,            // hit tests answer for its children only
     VF_OWNED = 0x100,                  // deleted when its parent closes
     VF_SELECTABLE = 0x200,             // may be selected and moved (layout editing)
@@ -31,8 +32,17 @@ enum VisualFlag : std::uint32_t {
 /// Key codes and key flags the tree acts on.
 constexpr int kKeyTab = 9;
 constexpr int kKeyEnter = 13;
+constexpr int kKeySpace = 32;
+constexpr int kKeyLeft = 37;
+constexpr int kKeyUp = 38;
+constexpr int kKeyRight = 39;
+constexpr int kKeyDown = 40;
 /// In the flags of a key: Shift was held.
 constexpr unsigned kKeyShift = 1u << 16;
+/// In the flags of a mouse message: the left button is down; Shift, Ctrl are held.
+constexpr unsigned kMouseLeft = 0x1;
+constexpr unsigned kMouseShift = 0x4;
+constexpr unsigned kMouseControl = 0x8;
 
 /// View modes: the panel, or the structure of modules and wires.
 constexpr int kViewPanel = 128;

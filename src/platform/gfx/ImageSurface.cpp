@@ -53,6 +53,11 @@ std::uint32_t ImageSurface::Pixel(int x, int y) const {
     return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride)[x] & 0xFFFFFF;
 }
 
+cairo_surface_t* ImageSurface::CairoSurface() const {
+    cairo_surface_flush(cairo_->surface);
+    return cairo_->surface;
+}
+
 bool ImageSurface::WritePng(const std::string& path, int scale) const {
     scale = std::clamp(scale, 1, 16);
     cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_ * scale, height_ * scale);

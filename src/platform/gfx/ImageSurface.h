@@ -6,6 +6,8 @@
 
 #include "platform/gfx/DrawContext.h"
 
+struct _cairo_surface;
+
 /// An opaque picture in memory that panels draw into without any display: the headless
 /// backend of DrawContext, written out as PNG for panel pictures and read back by tests.
 class ImageSurface : public DrawContext {
@@ -31,6 +33,8 @@ public:
         std::vector<std::uint32_t> pixels;
     };
     static Picture ReadPng(const std::string& path);
+    /// The cairo surface holding the pixels, for a window that copies them out.
+    _cairo_surface* CairoSurface() const;
 
     void Save() override;
     void Restore() override;

@@ -1,0 +1,112 @@
+#include "editor/binding/control_mapper.h"
+
+#include <algorithm>
+
+#include "document/model/CDocOb.h"
+#include "document/parameters/NumberText.h"
+#include "document/parameters/choice_list.h"
+#include "document/parameters/generic_parameter.h"
+
+control_mapper_bmc_param::control_mapper_bmc_param(MappedControl& control, generic_parameter* parameter)
+    : control_mapper_bmc(control) {
+    Watch(parameter);
+}
+
+void control_mapper_bmc_param::SetValue(float value) {
+    if (generic_parameter* parameter = Watched()) parameter->SetNormalisedValue(value);
+}
+
+float control_mapper_bmc_param::GetValue() { return Watched() != nullptr ? Watched()->NormalisedValue() : 0.0f; }
+
+void control_mapper_bmc_param::BeginEdit() {
+    if (generic_parameter* parameter = Watched()) parameter->Notify(NC_GESTURE_BEGIN);
+}
+
+void control_mapper_bmc_param::EndEdit() {
+    if (generic_parameter* parameter = Watched()) parameter->Notify(NC_GESTURE_END);
+}
+
+std::string control_mapper_bmc_param::GetText() { return Watched() != nullptr ? Watched()->Name() : std::string(); }
+
+void control_mapper_bmc_param::OnParamChanged() { control_.ShowValue(GetValue()); }
+
+control_mapper_bmc_enum::control_mapper_bmc_enum(MappedControl& control, generic_parameter* parameter, int mode,
+                                                 std::string onText)
+    : control_mapper_bmc(control), mode_(mode), onText_(std::move(onText)) {
+    Watch(parameter);
+}
+
+void control_mapper_bmc_enum::SetValue(float value) {
+    generic_parameter* parameter = Watched();
+    if (parameter == nullptr) return;
+    if (mode_ == kRange) {
+        parameter->SetNormalisedValue(value);
+        return;
+    }
+    if (!onText_.empty()) {
+        if (value <= 0.0f) return;
+        // The text is a choice's text; the parameter stores that choice's value.
+        const choice_list choices(parameter->ChoiceListText());
+        for (const enum_item& item : choices.Items()) {
+            if (item.text == onText_) {
+                parameter->SetValueText(FormatIntText(item.value));
+                return;
+            }
+        }
+        parameter->SetValueText(onText_);
+        return;
+    }
+    control_.ShowValue(value);
+    if (value > 0.0f) Step();
+}
+
+void control_mapper_bmc_enum::Step() {
+    generic_parameter& parameter = *Watched();
+    const choice_list choices(parameter.ChoiceListText());
+    const std::vector<enum_item>& items = choices.Items();
+    if (items.empty()) return;
+    const int current = static_cast<int>(ParseIntText(parameter.ValueText()));
+    std::size_t at = items.size();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].value == current) {
+            at = i;
+            break;
+        }
+    }
+    std::size_t picked;
+    if (mode_ == kNext) {
+        picked = at + 1 < items.size() ? at + 1 : 0;
+    } else {
+        picked = at > 0 && at < items.size() ? at - 1 : items.size() - 1;
+    }
+    parameter.SetValueText(FormatIntText(items[picked].value));
+}
+
+float control_mapper_bmc_enum::GetValue() {
+    const generic_parameter* parameter = Watched();
+    if (parameter == nullptr) return 0.0f;
+    if (mode_ == kRange) {
+        const choice_list choices(parameter->ChoiceListText());
+        if (!choices.IsRange() || choices.Max() == choices.Min()) return 0.0f;
+        const double value = ParseIntText(parameter->ValueText());
+        return static_cast<float>((value - choices.Min()) / (static_cast<double>(choices.Max()) - choices.Min()));
+    }
+    if (!onText_.empty()) return parameter->DisplayText() == onText_ ? 1.0f : 0.0f;
+    return 0.0f;
+}
+
+std::string control_mapper_bmc_enum::GetText() { return Watched() != nullptr ? Watched()->Name() : std::string(); }
+
+void control_mapper_bmc_enum::OnParamChanged() {
+    // A stepping button shows only its own presses.
+    if (mode_ == kRange || !onText_.empty()) control_.ShowValue(GetValue());
+}
+
+void control_mapper_bmc_menu::SetValue(float value) {
+    if (value != 0.0f || object_ == nullptr || (kind_ != kPreviousProgram && kind_ != kNextProgram)) return;
+    generic_parameter* program = object_->FindParameter("Program", 0);
+    if (program == nullptr) return;
+    const int current = ParseIntText(program->ValueText());
+    const int stepped = kind_ == kPreviousProgram ? std::max(current - 1, 0) : std::min(current + 1, program->MaxChoiceValue());
+    program->SetValueText(FormatIntText(std::max(stepped, 0)));
+}
