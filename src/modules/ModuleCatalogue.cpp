@@ -22,6 +22,7 @@ void BindEveryFamily(ModuleRegistry& registry) {
     RegisterAnalysisTypes(registry);
     RegisterLogicTypes(registry);
     RegisterSequencerTypes(registry);
+    RegisterMidiFileTypes(registry);
 }
 
 const bool catalogueInstalled = (ModuleRegistry::SetUnitCatalogue(&BindEveryFamily), true);

@@ -16,3 +16,4 @@ void RegisterWaveshaperTypes(ModuleRegistry& registry);
 void RegisterAnalysisTypes(ModuleRegistry& registry);
 void RegisterLogicTypes(ModuleRegistry& registry);
 void RegisterSequencerTypes(ModuleRegistry& registry);
+void RegisterMidiFileTypes(ModuleRegistry& registry);
