@@ -76,7 +76,8 @@ void ug_midi_recorder::Serve() noexcept {
 bool ug_midi_recorder::WriteOut() noexcept {
     const std::vector<std::uint8_t>& bytes = track_.Bytes();
     if (failed_ || bytes.empty()) return !failed_;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+    // Flushed at once, so that what was played is on disk even when the host goes down.
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
         Fail();
         return false;
     }
