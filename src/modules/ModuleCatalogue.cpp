@@ -23,6 +23,7 @@ void BindEveryFamily(ModuleRegistry& registry) {
     RegisterLogicTypes(registry);
     RegisterSequencerTypes(registry);
     RegisterSampleTypes(registry);
+    RegisterMidiFileTypes(registry);
 }
 
 const bool catalogueInstalled = (ModuleRegistry::SetUnitCatalogue(&BindEveryFamily), true);

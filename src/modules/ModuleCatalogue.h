@@ -17,3 +17,4 @@ void RegisterAnalysisTypes(ModuleRegistry& registry);
 void RegisterLogicTypes(ModuleRegistry& registry);
 void RegisterSequencerTypes(ModuleRegistry& registry);
 void RegisterSampleTypes(ModuleRegistry& registry);
+void RegisterMidiFileTypes(ModuleRegistry& registry);

@@ -17,56 +17,15 @@
 #include "platform/os/MessageSink.h"
 #include "platform/vst2/BlockEvents.h"
 #include "shell/QvVst.h"
+#include "support/CountedCalls.h"
 #include "support/PatchBuilder.h"
 
-#if defined(__GNUC__) && !defined(__clang__)
-// The replacement below pairs malloc with free; g++ cannot see that through the inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
 namespace {
 
-thread_local bool counting = false;
-long allocations = 0;
-long frees = 0;
-/// Allocations of this thread that still succeed before one fails (-1: none fails).
-thread_local long allocationsBeforeFailure = -1;
-
-} // namespace
-
-// Counts the allocations and frees of the test's own thread while it runs blocks. Every plain
-// form of new and delete is replaced together, so that whatever one form allocates another can
-// free (the sanitizers check that allocation and release match).
-namespace {
-
-void* CountedAllocation(std::size_t size) noexcept {
-    if (counting) ++allocations;
-    if (allocationsBeforeFailure >= 0 && allocationsBeforeFailure-- == 0) return nullptr;
-    return std::malloc(size ? size : 1);
-}
-
-void CountedFree(void* p) noexcept {
-    if (counting && p) ++frees;
-    std::free(p);
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = CountedAllocation(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
-void operator delete(void* p) noexcept { CountedFree(p); }
-void operator delete[](void* p) noexcept { CountedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
-
-namespace {
+using counted::allocations;
+using counted::allocationsBeforeFailure;
+using counted::counting;
+using counted::frees;
 
 /// Alternates between a running and a static output every few blocks, wakes itself through a
 /// deferred call each block, and sends a note each block.

@@ -106,8 +106,14 @@ ModuleRegistry::ModuleRegistry(const std::string& dataFolder, UnitCatalogue cata
         {"*", "Embeddable Files"},
     };
     for (const auto& [extension, description] : kinds) {
-        fileTypes_.push_back({extension, description, dataFolder_, dataFolder_});
+        fileTypes_.push_back({extension, description, "", ""});
     }
+    SetDataFolder(dataFolder);
+}
+
+void ModuleRegistry::SetDataFolder(const std::string& folder) {
+    dataFolder_ = folder;
+    for (FileType& type : fileTypes_) type.defaultDirectory = type.lastUsedDirectory = folder;
 }
 
 void ModuleRegistry::BindUnit(int number, std::string_view name, ug_base* (*factory)()) {

@@ -61,6 +61,9 @@ public:
     const Module_Info* EntryByNumber(int number) const;
 
     const std::string& DataFolder() const { return dataFolder_; }
+    /// Points the data folder, and every file type's folders, at `folder` (with its trailing
+    /// separator). Not while engines use the registry: tests move it to a folder of their own.
+    void SetDataFolder(const std::string& folder);
     /// The file type of an extension (without dot); an unknown extension answers the first,
     /// catch-all type.
     const FileType& FileTypeFor(const std::string& extension) const;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/EngineContext.h"
+#include "engine/core/FileWorker.h"
 #include "engine/events/EventProcessor.h"
 #include "engine/events/UEventPool.h"
 #include "platform/vst2/Vst2.h"
@@ -71,6 +72,8 @@ public:
     ug_base* RunList() const noexcept { return runList_; }
     ug_base* Current() const noexcept { return current_; }
     UEventPool& EventPool() noexcept { return pool_; }
+    /// The thread that does this engine's disk work for its units.
+    FileWorker& Files() noexcept { return files_; }
     /// The rate, block length and host of this engine.
     const EngineContext& Context() const noexcept { return context_; }
 
@@ -101,5 +104,6 @@ private:
     ug_base* current_ = nullptr;
     EngineContext context_;
     UEventPool pool_;
+    FileWorker files_;
     VstTimeInfo timeInfo_{};
 };

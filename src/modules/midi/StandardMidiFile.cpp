@@ -168,8 +168,8 @@ StandardMidiFile::StandardMidiFile(std::vector<std::uint8_t> bytes) : bytes_(std
 
 MidiTrackCursor StandardMidiFile::Track(int index) const noexcept { return MidiTrackCursor(tracks_[index]); }
 
-MidiTimeline StandardMidiFile::Timeline() const {
-    MidiTimeline timeline;
+std::vector<MidiFileEvent> StandardMidiFile::Merged() const {
+    std::vector<MidiFileEvent> events;
     std::vector<MidiTrackCursor> cursors;
     // Due tracks by (tick, track index): the smallest tick first, lower tracks first within it.
     using Due = std::pair<std::uint64_t, int>;
@@ -178,27 +178,33 @@ MidiTimeline StandardMidiFile::Timeline() const {
         cursors.push_back(Track(index));
         if (!cursors.back().AtEnd()) due.emplace(cursors.back().NextTick(), index);
     }
+    while (!due.empty()) {
+        const int index = due.top().second;
+        due.pop();
+        MidiTrackCursor& cursor = cursors[index];
+        if (std::optional<MidiFileEvent> event = cursor.Next()) events.push_back(*event);
+        if (!cursor.AtEnd()) due.emplace(cursor.NextTick(), index);
+    }
+    return events;
+}
+
+MidiTimeline StandardMidiFile::Timeline() const {
+    MidiTimeline timeline;
     std::uint64_t tick = 0;
     double seconds = 0.0;
     std::uint32_t tempo = kDefaultTempo;
     bool tempoSeen = false;
-    while (!due.empty()) {
-        const auto [nextTick, index] = due.top();
-        due.pop();
-        MidiTrackCursor& cursor = cursors[index];
-        const std::optional<MidiFileEvent> event = cursor.Next();
-        if (!event) continue;
-        seconds += static_cast<double>(nextTick - tick) * tempo / (1e6 * division_);
-        tick = nextTick;
+    for (const MidiFileEvent& event : Merged()) {
+        seconds += static_cast<double>(event.tick - tick) * tempo / (1e6 * division_);
+        tick = event.tick;
         timeline.lengthSeconds = seconds;
-        if (event->IsChannelMessage()) {
-            timeline.messages.push_back({seconds, {event->status, event->data[0], event->data[1]}});
-        } else if (event->IsMeta(kMetaTempo)) {
-            tempo = event->Tempo();
+        if (event.IsChannelMessage()) {
+            timeline.messages.push_back({seconds, {event.status, event.data[0], event.data[1]}});
+        } else if (event.IsMeta(kMetaTempo)) {
+            tempo = event.Tempo();
             if (!tempoSeen) timeline.firstTempoBpm = 60e6 / tempo;
             tempoSeen = true;
         }
-        if (!cursor.AtEnd()) due.emplace(cursor.NextTick(), index);
     }
     return timeline;
 }

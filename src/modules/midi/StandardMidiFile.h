@@ -107,6 +107,10 @@ public:
     /// A cursor at the first event of a track; the file must outlive it.
     MidiTrackCursor Track(int index) const noexcept;
 
+    /// Every event of every track (end-of-track events included) in play order: by tick, lower
+    /// tracks first within a tick. The payloads point into this file.
+    std::vector<MidiFileEvent> Merged() const;
+
     /// All tracks merged by tick (lower tracks first within a tick) with every tempo change
     /// applied.
     MidiTimeline Timeline() const;

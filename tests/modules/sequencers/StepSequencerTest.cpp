@@ -170,7 +170,9 @@ TEST(StepSequencer, TicksFollowTheTempoAndABarRepeats) {
     EXPECT_EQ(received[0], Timed(0, 0xFA, 0, 0)) << "internal sync starts with MIDI Start";
     int clocks = 0;
     for (const auto& [time, status, d1, d2] : received) {
-        if (status == 0xF8) EXPECT_EQ(time, 1000 * clocks++);
+        if (status == 0xF8) {
+            EXPECT_EQ(time, 1000 * clocks++);
+        }
     }
     EXPECT_EQ(clocks, 97);
     EXPECT_EQ(rig.Received(), (std::vector<Timed>{{0, 0xFA, 0, 0},
@@ -314,7 +316,9 @@ TEST(StepSequencerEdits, ScoresHandedOverWhilePlayingAreNeverTorn) {
     int changes = 0;
     for (std::size_t i = 1; i < notes.size(); ++i) {
         const bool sameBar = notes[i].first / 9600 == notes[i - 1].first / 9600;
-        if (sameBar) EXPECT_EQ(notes[i].second, notes[i - 1].second) << "at sample " << notes[i].first;
+        if (sameBar) {
+            EXPECT_EQ(notes[i].second, notes[i - 1].second) << "at sample " << notes[i].first;
+        }
         changes += notes[i].second != notes[i - 1].second;
     }
     EXPECT_GT(changes, kBars / 2) << "the edits reached the engine";
