@@ -262,7 +262,9 @@ TEST_F(PatchSource, SequencerAndHostedPluginDataTravelThroughTheSourceReadably) 
         EXPECT_EQ(source.find("NOTE"), std::string::npos) << what << "\n" << source;
         const auto built = Build(source);
         EXPECT_TRUE(built) << what << ": " << (errors.empty() ? "" : errors[0].message) << "\n" << source;
-        if (built) EXPECT_EQ(*built, stored) << what << "\n" << source;
+        if (built) {
+            EXPECT_EQ(*built, stored) << what << "\n" << source;
+        }
         return source;
     };
     roundTrip("new modules");

@@ -200,7 +200,9 @@ TEST_F(EmbeddedFiles, ACurrentCopyIsKeptAndAStaleOrTruncatedOneReplacedWhateverI
         EXPECT_EQ(registry->ExternalModuleLibraries(), std::vector<std::string>{target});
         EXPECT_EQ(Contents(target), oscillator);
         EXPECT_EQ(Inode(target) == before, c.kept);
-        if (c.kept) EXPECT_EQ(fs::last_write_time(target), c.time);
+        if (c.kept) {
+            EXPECT_EQ(fs::last_write_time(target), c.time);
+        }
         EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(mapped), std::istreambuf_iterator<char>()), c.onDisk);
         EXPECT_EQ(Tree(DataFolder()), std::set<std::string>{"Osc.qvp"});
     }

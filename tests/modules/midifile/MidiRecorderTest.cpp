@@ -136,7 +136,9 @@ TEST(MidiFilesOnTheAudioThread, PlayingAndRecordingNeitherFreesNorTouchesFiles) 
     counted::counting = false;
     EXPECT_EQ(counted::allocations - allocations, 0);
     EXPECT_EQ(counted::frees - frees, 0);
-    if (counted::FileCallsCounted()) EXPECT_EQ(counted::fileCalls - fileCalls, 0);
+    if (counted::FileCallsCounted()) {
+        EXPECT_EQ(counted::fileCalls - fileCalls, 0);
+    }
     rig.root->Close();
 
     const std::vector<Event> recorded = ReadBack(MidiFileRig::Read(MidiFileRig::Folder() + "steady-take.mid"));
