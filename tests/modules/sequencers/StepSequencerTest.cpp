@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -225,6 +226,39 @@ TEST(StepSequencer, ASongPlaysItsEntriesThenTheCurrentPattern) {
     // Pattern 3 (6 ticks), pattern 4 (one tick), pattern 5, the -1 entry (an empty step), then
     // pattern 7 over and over.
     EXPECT_EQ(rig.NoteOns(), (std::vector<std::pair<int, int>>{{0, 40}, {7000, 50}, {19000, 70}, {25000, 70}, {31000, 70}}));
+}
+
+TEST(StepSequencer, ASongWithoutAnEndPlaysItsLastEntryThenTheCurrentPattern) {
+    SequencerScore score;
+    score.tempo = 300.0f; // a tick every 400 samples at 48 kHz: a one-step bar is 2400
+    score.songMode = true;
+    score.currentPattern = 7;
+    score.songList.fill(3);
+    for (auto [pattern, note] : {std::pair{3, 40}, {7, 70}}) {
+        score.stepCounts[static_cast<std::size_t>(pattern)] = 1;
+        score.steps[static_cast<std::size_t>(pattern)][0] = Note(note);
+    }
+    SequencerRig rig("Step Sequencer", score);
+    rig.Start();
+    rig.RunUntil(101 * 2400);
+    const auto notes = rig.NoteOns();
+    ASSERT_EQ(notes.size(), 102u);
+    EXPECT_EQ(notes[98], std::pair(98 * 2400, 40)) << "the song's last entry, 99";
+    EXPECT_EQ(notes[99], std::pair(99 * 2400, 70)) << "then the current pattern";
+    EXPECT_EQ(notes[101], std::pair(101 * 2400, 70));
+}
+
+TEST(StepSequencer, ATempoThatIsNoNumberPlaysAtTheSlowestTempo) {
+    SequencerScore score = StepScore(0, {Note(60)});
+    score.tempo = std::numeric_limits<float>::quiet_NaN();
+    SequencerRig rig("Step Sequencer", score);
+    rig.Start();
+    rig.RunUntil(240000);
+    std::vector<int> clocks;
+    for (const auto& [time, status, d1, d2] : rig.Received(true)) {
+        if (status == 0xF8) clocks.push_back(time);
+    }
+    EXPECT_EQ(clocks, (std::vector<int>{0, 120000, 240000})) << "1 bpm: 48000 / 0.4 samples a tick";
 }
 
 TEST(StepSequencer, AnExternalClockDrivesItBetweenStartAndStop) {
