@@ -31,7 +31,7 @@ struct Codes : Notifiable {
     std::vector<int> codes;
 };
 
-struct PictureSpec {
+struct PictureLayout {
     int type = CMyBmpCtrl::kAnimation;
     int responseMode = CMyBmpCtrl::kVertical;
     int frames = 11;
@@ -40,17 +40,17 @@ struct PictureSpec {
     int rangeEnd = 50;
 };
 
-std::unique_ptr<CAnimBitmap> Picture(const PictureSpec& spec) {
+std::unique_ptr<CAnimBitmap> Picture(const PictureLayout& layout) {
     auto bitmap = std::make_unique<CAnimBitmap>();
     bitmap->name = "control";
-    bitmap->width = spec.frameSize;
-    bitmap->height = spec.frameSize * spec.frames;
-    bitmap->frameSize = {spec.frameSize, spec.frameSize};
-    bitmap->maxFrame = spec.frames - 1;
-    bitmap->type = spec.type;
-    bitmap->responseMode = spec.responseMode;
-    bitmap->rangeStart = spec.rangeStart;
-    bitmap->rangeEnd = spec.rangeEnd;
+    bitmap->width = layout.frameSize;
+    bitmap->height = layout.frameSize * layout.frames;
+    bitmap->frameSize = {layout.frameSize, layout.frameSize};
+    bitmap->maxFrame = layout.frames - 1;
+    bitmap->type = layout.type;
+    bitmap->responseMode = layout.responseMode;
+    bitmap->rangeStart = layout.rangeStart;
+    bitmap->rangeEnd = layout.rangeEnd;
     bitmap->pixels.assign(static_cast<std::size_t>(bitmap->width) * bitmap->height, SkinPixel::Encode(0x808080, 0));
     return bitmap;
 }
@@ -58,17 +58,17 @@ std::unique_ptr<CAnimBitmap> Picture(const PictureSpec& spec) {
 /// One control at (20, 20) of a 100 x 100 editor, bound to a parameter of 0 ... 1000.
 class BitmapControl {
 public:
-    explicit BitmapControl(const PictureSpec& spec, const std::string& value = "500", bool latching = false)
+    explicit BitmapControl(const PictureLayout& layout, const std::string& value = "500", bool latching = false)
         : parameter(value, "range 0,1000") {
         std::vector<SkinInfo> stored(1);
         stored[0].name = "default";
-        stored[0].bitmaps.push_back(Picture(spec));
+        stored[0].bitmaps.push_back(Picture(layout));
         skins.ReadSkins(stored);
         root.SetRect({0, 0, 100, 100});
         control = new CMyBmpCtrl("control", latching);
         control->SetMapper(std::make_unique<control_mapper_bmc_param>(*control, &parameter));
         root.AddOwnedChild(control, true);
-        control->SetRect({20, 20, 20 + spec.frameSize, 20 + spec.frameSize});
+        control->SetRect({20, 20, 20 + layout.frameSize, 20 + layout.frameSize});
         root.Open();
         root.TakeInvalidArea();
         parameter.Subscribe(&heard);
@@ -106,9 +106,9 @@ TEST(CMyBmpCtrl, DragsMoveByHalfAPercentPerPixelAndATenthWithCtrl) {
         {CMyBmpCtrl::kHorizontal, {{-10, 0}}, kMouseControl, "500", "490"},
     };
     for (const auto& c : cases) {
-        PictureSpec spec;
-        spec.responseMode = c.responseMode;
-        BitmapControl rig(spec, c.start);
+        PictureLayout layout;
+        layout.responseMode = c.responseMode;
+        BitmapControl rig(layout, c.start);
         rig.Drag(c.moves, c.flags);
         EXPECT_EQ(rig.parameter.ValueText(), c.expected) << c.responseMode << " from " << c.start;
         // The gesture is announced around the values it writes.
@@ -119,10 +119,10 @@ TEST(CMyBmpCtrl, DragsMoveByHalfAPercentPerPixelAndATenthWithCtrl) {
 }
 
 TEST(CMyBmpCtrl, AMomentaryButtonTurnsOffWhenReleasedOutsideALatchingOneStaysOn) {
-    PictureSpec spec;
-    spec.type = CMyBmpCtrl::kButtonPicture;
-    spec.responseMode = CMyBmpCtrl::kButton;
-    BitmapControl momentary(spec, "0");
+    PictureLayout layout;
+    layout.type = CMyBmpCtrl::kButtonPicture;
+    layout.responseMode = CMyBmpCtrl::kButton;
+    BitmapControl momentary(layout, "0");
     momentary.root.MouseDown(kMouseLeft, 25, 25);
     EXPECT_EQ(momentary.parameter.ValueText(), "1000");
     momentary.root.MouseMove(kMouseLeft, 90, 90);
@@ -131,7 +131,7 @@ TEST(CMyBmpCtrl, AMomentaryButtonTurnsOffWhenReleasedOutsideALatchingOneStaysOn)
     EXPECT_EQ(momentary.heard.codes,
               (std::vector<int>{NC_GESTURE_BEGIN, NC_VALUE_CHANGED, NC_VALUE_CHANGED, NC_GESTURE_END}));
 
-    BitmapControl latching(spec, "0", true);
+    BitmapControl latching(layout, "0", true);
     latching.Drag({});
     EXPECT_EQ(latching.parameter.ValueText(), "1000");
     latching.Drag({});
@@ -139,18 +139,18 @@ TEST(CMyBmpCtrl, AMomentaryButtonTurnsOffWhenReleasedOutsideALatchingOneStaysOn)
 }
 
 TEST(CMyBmpCtrl, ARotaryKnobTurnsWithCirclesNearItsRimAndFollowsStraightDrags) {
-    PictureSpec spec;
-    spec.responseMode = CMyBmpCtrl::kRotary;
+    PictureLayout layout;
+    layout.responseMode = CMyBmpCtrl::kRotary;
     // A quarter turn clockwise from the right to the bottom, four tenths of the way out:
     // 20 x 0.4 x pi/2 percent up.
-    BitmapControl circled(spec, "500");
+    BitmapControl circled(layout, "500");
     circled.root.MouseDown(kMouseLeft, 29, 25);
     circled.root.MouseMove(kMouseLeft, 25, 29);
     circled.root.MouseUp(0, 25, 29);
     EXPECT_EQ(circled.parameter.ValueText(), "626");
 
     // Straight down along the centre line, which turns nothing: one percent per pixel down.
-    BitmapControl straight(spec, "500");
+    BitmapControl straight(layout, "500");
     straight.root.MouseDown(kMouseLeft, 25, 21);
     straight.root.MouseMove(kMouseLeft, 25, 23);
     straight.root.MouseUp(0, 25, 23);
@@ -158,10 +158,10 @@ TEST(CMyBmpCtrl, ARotaryKnobTurnsWithCirclesNearItsRimAndFollowsStraightDrags) {
 }
 
 TEST(CMyBmpCtrl, SpacePressesAFocusedButtonAndArrowsLeaveIt) {
-    PictureSpec spec;
-    spec.type = CMyBmpCtrl::kButtonPicture;
-    spec.responseMode = CMyBmpCtrl::kButton;
-    BitmapControl rig(spec, "0");
+    PictureLayout layout;
+    layout.type = CMyBmpCtrl::kButtonPicture;
+    layout.responseMode = CMyBmpCtrl::kButton;
+    BitmapControl rig(layout, "0");
     rig.control->SetFocus();
     rig.root.KeyDown(kKeyUp, 1, 0);
     EXPECT_EQ(rig.parameter.writes.size(), 0u);
@@ -173,7 +173,7 @@ TEST(CMyBmpCtrl, SpacePressesAFocusedButtonAndArrowsLeaveIt) {
     EXPECT_EQ(rig.parameter.writes.size(), 2u);
 
     // Arrows step a knob by one percent.
-    BitmapControl knob(PictureSpec{}, "500");
+    BitmapControl knob(PictureLayout{}, "500");
     knob.control->SetFocus();
     knob.root.KeyDown(kKeyUp, 1, 0);
     knob.root.KeyDown(kKeyRight, 1, 0);
@@ -183,7 +183,7 @@ TEST(CMyBmpCtrl, SpacePressesAFocusedButtonAndArrowsLeaveIt) {
 
 TEST(CMyBmpCtrl, FramesAndHandlesFollowTheValue) {
     const struct {
-        PictureSpec spec;
+        PictureLayout layout;
         const char* value;
         int position;
     } cases[] = {
@@ -196,8 +196,8 @@ TEST(CMyBmpCtrl, FramesAndHandlesFollowTheValue) {
         {{CMyBmpCtrl::kBarGraph, CMyBmpCtrl::kVertical, 2, 10, 1, 2}, "500", 6},  // 3 of 5 segments
     };
     for (const auto& c : cases) {
-        BitmapControl rig(c.spec, c.value);
-        EXPECT_EQ(rig.control->Position(), c.position) << c.spec.type << " at " << c.value;
+        BitmapControl rig(c.layout, c.value);
+        EXPECT_EQ(rig.control->Position(), c.position) << c.layout.type << " at " << c.value;
     }
 }
 
@@ -212,7 +212,7 @@ TEST(CMyBmpCtrl, AWrappingKnobTurnsPastItsLastFrameToTheFirst) {
         {"600", 10},   // 1.1 wraps to 0.1
     };
     for (const auto& c : cases) {
-        BitmapControl rig(PictureSpec{}, c.value);
+        BitmapControl rig(PictureLayout{}, c.value);
         rig.control->SetWrap(0.5f, 1.0f);
         rig.control->UpdatePosition();
         EXPECT_EQ(rig.control->Position(), c.position) << c.value;
@@ -220,7 +220,7 @@ TEST(CMyBmpCtrl, AWrappingKnobTurnsPastItsLastFrameToTheFirst) {
 }
 
 TEST(CMyBmpCtrl, OutsideChangesRepaintOnlyWhenTheFrameMoves) {
-    BitmapControl rig(PictureSpec{}, "500");  // maxFrame 10: frame 5
+    BitmapControl rig(PictureLayout{}, "500");  // maxFrame 10: frame 5
     rig.parameter.SetValueText("510");        // still frame 5
     EXPECT_TRUE(rig.root.TakeInvalidArea().IsEmpty());
     rig.parameter.SetValueText("900");
@@ -231,14 +231,14 @@ TEST(CMyBmpCtrl, OutsideChangesRepaintOnlyWhenTheFrameMoves) {
 }
 
 TEST(CMyBmpCtrl, BarGraphsAndSingleFrameSteppersIgnorePresses) {
-    PictureSpec bar;
+    PictureLayout bar;
     bar.type = CMyBmpCtrl::kBarGraph;
     BitmapControl graph(bar, "500");
     EXPECT_NE(graph.root.FindObjectAt(25, 25), graph.control);
     graph.Drag({{0, -10}});
     EXPECT_TRUE(graph.parameter.writes.empty());
 
-    PictureSpec stepper;
+    PictureLayout stepper;
     stepper.responseMode = CMyBmpCtrl::kStepping;
     stepper.frames = 1;
     BitmapControl single(stepper, "500");
