@@ -7,6 +7,7 @@
 #include "document/model/PatchSelectLink.h"
 #include "document/model/Refreshable.h"
 #include "document/model/SequencerDocuments.h"
+#include "document/soundfont/SampleIndication.h"
 #include "document/soundfont/SoundfontChoices.h"
 
 // The document classes of the module types. Most add nothing to their base but their name in
@@ -33,7 +34,7 @@ public:
 };
 
 /// The SoundFont oscillator: its "Bank" and "Patch" plugs offer what its bank holds.
-class Cosc_sf : public CUG {
+class Cosc_sf : public CUG, public SampleIndication {
 public:
     QV_PERSISTENT_CLASS
     std::string PlugChoiceList(const CPlug2& plug) const override;
@@ -207,7 +208,7 @@ public:
 
 /// The sample player's display; files before version 76 kept its file name as a number-valued
 /// control followed by the name.
-class Ctl_SamplePlay2 : public Ctl_SelfDrawing {
+class Ctl_SamplePlay2 : public Ctl_SelfDrawing, public SampleIndication {
 public:
     QV_PERSISTENT_CLASS
     Ctl_SamplePlay2() : Ctl_SelfDrawing(kStrings, 1) {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/model/CUG.h"
 #include "document/registry/ModuleRegistry.h"
 #include "document/soundfont/SoundfontBankCache.h"
 #include "engine/core/ug_base.h"
@@ -36,6 +37,7 @@ constexpr int kPercussionSlot = 9;
 
 void ug_soundfont_user::OpenSoundfontUser(const ug_base& unit) {
     kernel_ = SineCInterpolation::Obtain(unit).Data();
+    indication_ = dynamic_cast<SampleIndication*>(unit.documentModule);
 }
 
 void ug_soundfont_user::AttachBank(ug_base& unit, const std::string& fileName, int bank, int program) {
@@ -82,6 +84,12 @@ void ug_soundfont_user::SelectBank(int slot, int bank) noexcept {
 }
 
 bool ug_soundfont_user::SetUpZone(int slot, int key, int velocity) noexcept {
+    const bool found = FindPlayableZone(slot, key, velocity);
+    if (indication_) indication_->ReportSample(found);
+    return found;
+}
+
+bool ug_soundfont_user::FindPlayableZone(int slot, int key, int velocity) noexcept {
     zone_ = nullptr;
     released_ = false;
     if (!bank_) return false;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/soundfont/CSoundfontBank.h"
+#include "document/soundfont/SampleIndication.h"
 
 class ug_base;
 class ULookup;
@@ -44,7 +45,8 @@ public:
     void SelectBank(int slot, int bank) noexcept;
 
     /// Finds the zone of the note in the slot's preset and sets up reading it from its start.
-    /// False (and no zone) when the slot has none or the zone only names a ROM sample.
+    /// False (and no zone) when the slot has none or the zone only names a ROM sample; either
+    /// way the module's panel learns whether the note found a sample.
     bool SetUpZone(int slot, int key, int velocity) noexcept;
     void ClearZone() noexcept { zone_ = nullptr; }
     bool HasZone() const noexcept { return zone_ != nullptr; }
@@ -71,10 +73,11 @@ public:
     ChannelSlots& Slots() noexcept { return *slots_; }
 
 protected:
-    /// Takes the kernel table; called from the unit's Open.
+    /// Takes the kernel table and the module's sample indication; called from the unit's Open.
     void OpenSoundfontUser(const ug_base& unit);
 
 private:
+    bool FindPlayableZone(int slot, int key, int velocity) noexcept;
     float Read(std::int64_t position) const noexcept;
     /// The same near the ends of the sample data, where the kernel's window reaches past
     /// them: what lies outside reads as silence.
@@ -84,6 +87,7 @@ private:
     ChannelSlots ownSlots_;
     ChannelSlots* slots_ = &ownSlots_;
     const float* kernel_ = nullptr;
+    SampleIndication* indication_ = nullptr;
     const std::int16_t* data_ = nullptr;
     std::int64_t dataSize_ = 0;
 

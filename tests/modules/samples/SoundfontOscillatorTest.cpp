@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/model/ModuleDocuments.h"
 #include "modules/logic/LogicRig.h"
 #include "platform/os/Files.h"
 #include "platform/os/MessageSink.h"
@@ -55,6 +56,7 @@ struct Oscillator {
     Oscillator(const Writer& bank, float pitchVolts, std::uint32_t gateOff = 1u << 30, float velocityVolts = 8.0f,
                bool gateRuns = false)
         : rig(kOscillatorType) {
+        rig.unit.documentModule = &module;
         const std::string path = folder.File("bank.sf2");
         const std::vector<unsigned char> bytes = bank.Bytes();
         EXPECT_TRUE(WriteFileBytes(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
@@ -76,6 +78,8 @@ struct Oscillator {
     }
 
     TempFolder folder;
+    /// The module's document side, where the panel learns whether a note found a sample.
+    Cosc_sf module;
     LogicRig rig;
     TestSink* left = nullptr;
     TestSink* right = nullptr;
@@ -90,6 +94,7 @@ TEST(SoundfontOscillator, AnUnloopedSampleAnOctaveUpEndsAfterHalfItsLengthAndSto
         EXPECT_NEAR(osc.right->samples[kGateOn], 8192 / 131072.0, 1e-4) << "the first read is the start";
         EXPECT_NEAR(osc.left->samples[kGateOn + 200], 8192 / 131072.0, 1e-4) << "mono plays on both outputs";
         EXPECT_EQ(osc.FirstSilence(), kGateOn + 500);
+        EXPECT_FALSE(osc.module.NoSample());
         ASSERT_FALSE(osc.right->changes.empty());
         EXPECT_EQ(osc.right->changes.back().time, kGateOn + 500);
         EXPECT_EQ(osc.right->changes.back().state, ST_STOP);
@@ -187,6 +192,7 @@ TEST(SoundfontOscillator, NoBankOrNoZoneIsSilentAndAnUnreadableFileIsReported) {
     Oscillator osc(bank, KeyVolts(60));
     osc.rig.RunUntil(600);
     for (float v : osc.right->samples) ASSERT_EQ(v, 0.0f);
+    EXPECT_TRUE(osc.module.NoSample()) << "the panel shows why the note is silent";
 
     CapturedMessages messages;
     LogicRig missing(kOscillatorType);
