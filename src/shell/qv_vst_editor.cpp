@@ -1,6 +1,7 @@
 #include "shell/qv_vst_editor.h"
 
 #include "document/model/CQuorvelDocBase.h"
+#include "editor/layout/PanelVisualFactory.h"
 #include "shell/QvVst.h"
 
 namespace {
@@ -19,7 +20,7 @@ GfxRect PanelAreaOf(QvVst& plugin) {
 }  // namespace
 
 qv_vst_editor::qv_vst_editor(QvVst& plugin)
-    : AEffEditor(&plugin), view(skins, plugin.patchContainer, PanelAreaOf(plugin)) {
+    : AEffEditor(&plugin), view(skins, plugin.patchContainer, PanelAreaOf(plugin), PanelVisualFactory(skins)) {
     skins.ReadSkins(SkinsOf(plugin));
     const GfxRect area = view.GetRect();
     rect.top = 0;

@@ -2,6 +2,7 @@
 
 #include "document/model/CContainer.h"
 #include "document/model/CQuorvelDocBase.h"
+#include "editor/layout/PanelVisualFactory.h"
 #include "editor/skins/SkinManager.h"
 #include "editor/visual/CQuorvelViewBase.h"
 
@@ -15,8 +16,7 @@ std::unique_ptr<ImageSurface> PanelPicture::Draw(const CQuorvelDocBase& document
     skins.ReadSkins(document.skins);
     CQuorvelViewBase root(skins);
     root.SetRect(area);
-    // Panel controls join the surface as later parts of the editor draw them.
-    root.BuildPanel(*container, nullptr);
+    root.BuildPanel(*container, PanelVisualFactory(skins));
     root.Open();
     root.Paint(*picture);
     return picture;

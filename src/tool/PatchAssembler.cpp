@@ -19,7 +19,7 @@
 #include "platform/os/MessageSink.h"
 #include "shell/PatchPayload.h"
 #include "tool/ModuleDataSource.h"
-#include "tool/PanelRect.h"
+#include "document/model/StoredRect.h"
 #include "tool/SkinFolder.h"
 #include "tool/SourceText.h"
 

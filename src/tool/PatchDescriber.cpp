@@ -12,7 +12,7 @@
 #include "document/model/PanelLayoutObjects.h"
 #include "document/registry/Module_Info.h"
 #include "tool/ModuleDataSource.h"
-#include "tool/PanelRect.h"
+#include "document/model/StoredRect.h"
 #include "tool/SourceText.h"
 
 namespace {

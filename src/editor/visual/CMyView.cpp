@@ -59,6 +59,10 @@ void CMyView::AddVisualOf(CDocOb& object) {
     visual->SetRect(rect.Offset(dx, top - rect.top));
 }
 
+void CMyView::RememberScroll(const ArchivePoint& position) { container_.panelScroll = position; }
+
+ArchivePoint CMyView::RememberedScroll() const { return container_.panelScroll; }
+
 void CMyView::OnNotify(Notifier* source, int code, std::intptr_t data) {
     CPaintObject::OnNotify(source, code, data);
     if (source != static_cast<Notifier*>(&container_)) return;
@@ -82,6 +86,9 @@ void CMyView::OnNotify(Notifier* source, int code, std::intptr_t data) {
             break;
         case NC_SKIN_CHANGED:
             for (CVisualOb* child : std::list<CVisualOb*>(children_)) {
+                // Reopening one child may take another off the surface (a tab box takes the
+                // objects of its tabs).
+                if (std::find(children_.begin(), children_.end(), child) == children_.end()) continue;
                 if (!child->IsOpen()) continue;
                 child->Close();
                 child->Open();

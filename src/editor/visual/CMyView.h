@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 
+#include "document/archive/ArchiveGeometry.h"
+
 #include "editor/visual/CPaintObject.h"
 
 class CContainer;
@@ -31,6 +33,11 @@ public:
     /// Adds the visuals of the container's objects, in their order, where they stand; they
     /// open with the surface.
     void AddVisualsOfContainer();
+
+    /// Where a window scrolling over this surface last stood; the container keeps it, so the
+    /// panel returns there when it is built again.
+    void RememberScroll(const ArchivePoint& position);
+    ArchivePoint RememberedScroll() const;
 
 private:
     /// Adds the visual the factory makes for `object` last among the children; null when it

@@ -72,6 +72,12 @@ void CQuorvelViewBase::MouseUp(unsigned flags, int x, int y) {
     target->OnLButtonUp(flags, x, y);
 }
 
+void CQuorvelViewBase::MouseWheel(unsigned flags, int x, int y, int delta) {
+    CVisualOb* target = FindObjectAt(x, y);
+    target->ConvertPoint(this, x, y);
+    target->OnMouseWheel(flags, x, y, delta);
+}
+
 void CQuorvelViewBase::KeyDown(int key, int repeat, unsigned flags) {
     (input_.focus != nullptr ? input_.focus : this)->OnKeyDown(key, repeat, flags);
 }

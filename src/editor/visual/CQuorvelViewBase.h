@@ -31,6 +31,9 @@ public:
     void MouseDown(unsigned flags, int x, int y);
     void MouseMove(unsigned flags, int x, int y);
     void MouseUp(unsigned flags, int x, int y);
+    /// The wheel turned over a window point: the deepest object under it hears first, and
+    /// objects that do not scroll pass it up.
+    void MouseWheel(unsigned flags, int x, int y, int delta);
     /// Keys go to the focus object, or to the root when nothing has focus; characters to the
     /// focus object only.
     void KeyDown(int key, int repeat, unsigned flags);

@@ -62,6 +62,9 @@ void CQuorvelViewVST::Pump() {
             case WindowEvent::Kind::Motion:
                 MouseMove(MouseFlags(event), event.x, event.y);
                 break;
+            case WindowEvent::Kind::Wheel:
+                MouseWheel(MouseFlags(event), event.x, event.y, event.delta);
+                break;
             case WindowEvent::Kind::KeyDown:
                 if (event.key != 0) KeyDown(event.key, 1, KeyFlags(event));
                 if (event.character != 0) Char(event.character, 1, KeyFlags(event));

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "document/model/CDocOb.h"
+#include "document/model/StoredRect.h"
 
 namespace {
 
@@ -78,6 +79,9 @@ void CVisualOb::OnNotify(Notifier* source, int code, std::intptr_t data) {
         listening_ = false;
     } else if (code == kNotifyRaise) {
         BringToTop();
+    } else if (code == NC_RECTANGLE_CHANGED && data == GetViewMode()) {
+        const ArchiveRect stored = GetStoredRect(*docObject_, static_cast<int>(data));
+        SetRect({stored.left, stored.top, stored.right, stored.bottom});
     }
 }
 
@@ -137,6 +141,10 @@ void CVisualOb::OnChildReleased(CVisualOb* child) {
 }
 
 void CVisualOb::OnLButtonUp(unsigned flags, int x, int y) { ReleaseCapture(); }
+
+void CVisualOb::OnMouseWheel(unsigned flags, int x, int y, int delta) {
+    if (parent_ != nullptr) parent_->OnMouseWheel(flags, x + rect_.left, y + rect_.top, delta);
+}
 
 void CVisualOb::RedrawArea(CVisualOb* object) {
     if (parent_ != nullptr) parent_->RedrawArea(object);

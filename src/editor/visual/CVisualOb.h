@@ -14,13 +14,16 @@ class Skin;
 
 /// Bits of CVisualOb::Flags(). The panel uses these; the others belong to layout editing.
 enum VisualFlag : std::uint32_t {
+    VF_CENTRE = 0x4,                   // centred across its grid column
     VF_OPEN = 0x8,                     // shown: opened and not closed since
+    VF_FILL_WIDTH = 0x10,              // takes its grid column's full width; marks the stretch column
     VF_RESIZABLE = 0x20,               // has a size grip (layout editing)
     VF_DISABLED = 0x40,                // ignores the mouse
     VF_HIT_CHILDREN = 0x80,            // hit tests answer for its children only
     VF_OWNED = 0x100,                  // deleted when its parent closes
     VF_SELECTABLE = 0x200,             // may be selected and moved (layout editing)
     VF_FOCUS_FRAME = 0x400,            // framed while selected (layout editing)
+    VF_FILL_HEIGHT = 0x800,            // takes its grid row's full height; marks the stretch row
     VF_LISTED = 0x1000,                // leaves its parent's child list when destroyed
     VF_TOOLTIP = 0x4000,               // has a tooltip
     VF_TRANSPARENT_TO_HITS = 0x20000,  // outside layout editing only its children can be hit
@@ -80,6 +83,9 @@ public:
     /// Releases the capture.
     virtual void OnLButtonUp(unsigned flags, int x, int y);
     virtual void OnMouseMove(unsigned flags, int x, int y) {}
+    /// The mouse wheel turned by `delta` (120 a notch, positive away from the user) over the
+    /// point; passed up to the parent, in its coordinates, until something scrolls.
+    virtual void OnMouseWheel(unsigned flags, int x, int y, int delta);
     virtual void EraseBackground(DrawContext& dc) {}
     virtual void RedrawArea(CVisualOb* object);
     virtual void Paint(DrawContext& dc) = 0;

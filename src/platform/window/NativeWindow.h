@@ -15,6 +15,7 @@ struct WindowEvent {
         ButtonDown,  // `button` 1 left, 2 middle, 3 right
         ButtonUp,
         Motion,
+        Wheel,  // `delta`: 120 a notch, positive when turned away from the user
         KeyDown,  // `key`: Tab 9, Enter 13, Escape 27, Space 32, arrows 37 to 40, letters in upper
                   // case, digits; `character` the text character it types, or 0
         KeyUp,
@@ -31,6 +32,7 @@ struct WindowEvent {
     int button = 0;
     int key = 0;
     int character = 0;
+    int delta = 0;
     unsigned modifiers = 0;
     GfxRect area;
 };

@@ -14,6 +14,9 @@
 
 namespace {
 
+/// What one notch of the wheel turns by, as the editor counts it.
+constexpr int kWheelNotch = 120;
+
 /// Frees what XCB hands out with malloc.
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
@@ -212,10 +215,18 @@ private:
             case XCB_BUTTON_PRESS:
             case XCB_BUTTON_RELEASE: {
                 const auto& e = reinterpret_cast<const xcb_button_press_event_t&>(raw);
-                if (e.event != window_ || e.detail > 3) return;  // 4 and up: wheel and extra buttons
-                event.kind = (raw.response_type & 0x7f) == XCB_BUTTON_PRESS ? WindowEvent::Kind::ButtonDown
-                                                                           : WindowEvent::Kind::ButtonUp;
-                event.button = e.detail;
+                if (e.event != window_ || e.detail > 5) return;  // 6 and up: sideways wheel and extra buttons
+                const bool press = (raw.response_type & 0x7f) == XCB_BUTTON_PRESS;
+                if (e.detail >= 4) {
+                    // Buttons 4 and 5 are the wheel's notches away from and towards the user;
+                    // each notch is a press and a release, so the release says nothing more.
+                    if (!press) return;
+                    event.kind = WindowEvent::Kind::Wheel;
+                    event.delta = e.detail == 4 ? kWheelNotch : -kWheelNotch;
+                } else {
+                    event.kind = press ? WindowEvent::Kind::ButtonDown : WindowEvent::Kind::ButtonUp;
+                    event.button = e.detail;
+                }
                 event.x = e.event_x;
                 event.y = e.event_y;
                 event.modifiers = ModifiersOf(e.state);

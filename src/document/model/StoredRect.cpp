@@ -1,4 +1,4 @@
-#include "tool/PanelRect.h"
+#include "document/model/StoredRect.h"
 
 #include "document/model/CContainer.h"
 #include "document/model/CControl.h"
@@ -18,3 +18,21 @@ ArchiveRect* PanelRectOf(CDocOb& object) {
 }
 
 const ArchiveRect* PanelRectOf(const CDocOb& object) { return PanelRectOf(const_cast<CDocOb&>(object)); }
+
+namespace {
+
+constexpr int kPanelMode = 128;
+
+}  // namespace
+
+ArchiveRect GetStoredRect(const CDocOb& object, int viewMode) {
+    const ArchiveRect* rect = viewMode == kPanelMode ? PanelRectOf(object) : nullptr;
+    return rect != nullptr ? *rect : ArchiveRect{};
+}
+
+void SetStoredRect(CDocOb& object, int viewMode, const ArchiveRect& rect) {
+    ArchiveRect* stored = viewMode == kPanelMode ? PanelRectOf(object) : nullptr;
+    if (stored == nullptr || *stored == rect) return;
+    *stored = rect;
+    object.Notify(NC_RECTANGLE_CHANGED, viewMode);
+}
