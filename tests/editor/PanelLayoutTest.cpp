@@ -409,7 +409,7 @@ TEST_F(SubPanels, ScrollModesGiveTheirRanges) {
 class GroupBoxes : public PanelLayout {
 protected:
     static constexpr std::uint32_t kTopLeft = 0xFF0000, kTopRight = 0x00FF00, kBottomLeft = 0x0000FF,
-                                   kBottomRight = 0xFFFF00, kAcross = 0x808080, kDown = 0x404040;
+                                   kBottomRight = 0xFFFF00, kAcross = 0x808080, kDown = 0x404040, kMiddle = 0x111111;
 
     static void LoadLines(SkinManager& into, int segmentCount, int width = 9, int frameWidth = 7) {
         auto lines = std::make_unique<CAnimBitmap>();
@@ -427,6 +427,8 @@ protected:
                     colour = kDown;
                 } else if (y >= 7) {
                     colour = kAcross;
+                } else if (x == 3 || y == 3) {
+                    colour = kMiddle;  // between the quadrants: never drawn
                 } else {
                     colour = x < 4 ? (y < 4 ? kTopLeft : kBottomLeft) : (y < 4 ? kTopRight : kBottomRight);
                 }
@@ -454,6 +456,10 @@ TEST_F(GroupBoxes, CornersAndEdgesComeFromTheirPiecesOfTheLinesPicture) {
     EXPECT_EQ(picture->Pixel(R - 1, T), kTopRight);
     EXPECT_EQ(picture->Pixel(L, B - 1), kBottomLeft);
     EXPECT_EQ(picture->Pixel(R - 1, B - 1), kBottomRight);
+    // The right and bottom quadrants start past the frame's middle column and row.
+    EXPECT_EQ(picture->Pixel(R - 3, T), kTopRight);
+    EXPECT_EQ(picture->Pixel(L, B - 3), kBottomLeft);
+    EXPECT_EQ(picture->Pixel(R - 3, B - 3), kBottomRight);
     // Edges: the horizontal strip along the top and bottom, the vertical one down the sides.
     for (int x = L + 3; x < R - 3; x += 5) {
         EXPECT_EQ(picture->Pixel(x, T), kAcross) << x;
