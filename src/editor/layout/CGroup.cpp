@@ -1,7 +1,6 @@
 #include "editor/layout/CGroup.h"
 
 #include <algorithm>
-#include <climits>
 #include <numeric>
 
 void CGroup::AddChild(CVisualOb* child, bool atFront) { AddChildAt(child, largestRow_ + 1, 0); }
