@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "modules/wavefile/ug_wave_in.h"
 #include "modules/wavefile/ug_wave_out.h"
 #include "support/CountedCalls.h"
+#include "support/TempFolder.h"
 #include "tool/WaveFile.h"
 
 namespace {
@@ -132,6 +136,33 @@ TEST(AudioOut, WritesOnlyIntoTheDataFolder) {
         EXPECT_EQ(WaveFile::Read(MidiFileRig::Folder() + "kept.wav").Frames(), 480u) << name;
         EXPECT_TRUE(rig.Reports().empty()) << name;
     }
+}
+
+TEST(AudioOut, PlaysTheFinishedFileThroughTheSystemPlayerWithoutAShell) {
+    // A stand-in player early on the PATH writes down the arguments it was started with.
+    TempFolder bin;
+    const std::string log = bin.File("played");
+    {
+        std::ofstream script(bin.File("aplay"));
+        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << log << ".part' && mv '" << log << ".part' '" << log << "'\n";
+    }
+    std::filesystem::permissions(bin.File("aplay"), std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.Path() + ":" + path).c_str(), 1);
+    std::string recorded;
+    {
+        AudioOutRig rig("played; rm -rf x");
+        recorded = MidiFileRig::Folder() + "played; rm -rf x.wav";
+        rig.Set(ug_wave_out::kPlay, "1");
+        rig.Set(ug_wave_out::kSampleTime, "0.01");
+        rig.Start();
+        rig.RecordToTheEnd(20000);
+    }
+    setenv("PATH", path.c_str(), 1);
+    for (int i = 0; i < 400 && !std::filesystem::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::ifstream played(log);
+    const std::string arguments{std::istreambuf_iterator<char>(played), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(arguments, "-q\n--\n" + recorded + "\n");
 }
 
 TEST(WaveFilesOnTheAudioThread, PlayingAndRecordingNeitherFreesNorTouchesFiles) {
