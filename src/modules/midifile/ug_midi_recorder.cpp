@@ -57,12 +57,11 @@ void ug_midi_recorder::Serve() noexcept {
     WriteOut();
 }
 
-bool ug_midi_recorder::WriteOut() noexcept {
+void ug_midi_recorder::WriteOut() noexcept {
     const std::vector<std::uint8_t>& bytes = track_.Bytes();
-    if (!file_.Append(bytes)) return false;
+    if (!file_.Append(bytes)) return;
     trackBytes_ += static_cast<std::uint32_t>(bytes.size());
     track_.Clear();
-    return true;
 }
 
 void ug_midi_recorder::Close() {

@@ -46,8 +46,8 @@ private:
     };
 
     void Serve() noexcept override;
-    /// Writes what the track writer holds; false when the file refuses it.
-    bool WriteOut() noexcept;
+    /// Writes what the track writer holds, unless the file failed.
+    void WriteOut() noexcept;
     /// Writes the rest, the end of the track and the header, and closes the file.
     void Finish() noexcept;
 
