@@ -3,6 +3,7 @@
 // must refuse with the user's message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -10,15 +11,18 @@
 #include <utility>
 #include <vector>
 
+#include "modules/filters/FilterRig.h"
 #include "modules/midifile/MidiFileRig.h"
 #include "modules/wavefile/WaveFileBytes.h"
 #include "modules/wavefile/ug_wave_in.h"
 
 namespace {
 
-/// An "Audio In" in File mode playing `name`, its outputs kept sample by sample.
+/// An "Audio In" in File mode playing `name`, its outputs kept sample by sample; its gate held
+/// high unless `heldGate` is false (the test then connects one).
 struct AudioInRig : MidiFileRig {
-    AudioInRig(const std::string& name, const std::vector<std::uint8_t>& file, float sampleRate = 48000.0f)
+    AudioInRig(const std::string& name, const std::vector<std::uint8_t>& file, float sampleRate = 48000.0f,
+               bool heldGate = true)
         : MidiFileRig(sampleRate) {
         if (!file.empty()) Put(name + ".wav", file);
         unit = &dynamic_cast<ug_wave_in&>(PlaceType("Audio In", 10));
@@ -26,7 +30,7 @@ struct AudioInRig : MidiFileRig {
         unit->plug(ug_wave_in::kMode)->SetValueFromString("0");
         // As the type's defaults: 5 V pitch, the gate high.
         unit->plug(ug_wave_in::kPitch)->SetValueFromString("5");
-        unit->plug(ug_wave_in::kGate)->SetValueFromString("1");
+        if (heldGate) unit->plug(ug_wave_in::kGate)->SetValueFromString("1");
     }
     /// Runs whole blocks until `samples` have passed.
     void RunUntil(std::uint32_t samples) {
@@ -141,6 +145,24 @@ TEST(AudioIn, ARisingGateStartsTheFileOver) {
     EXPECT_FLOAT_EQ(rig.left[rise + 100], 0.25f) << "from the start again";
     // 1000 frames at 349 * 48000 a step.
     EXPECT_EQ(rig.SilentFrom(rise), rise + (1000ull * 16777216 + 349 * 48000 - 1) / (349 * 48000) - 1);
+}
+
+TEST(AudioIn, ARunningGateStartsTheFileAtTheSampleItRises) {
+    AudioInRig rig("running-gate", Mono16(16384, 1000), 48000.0f, false);
+    // Low, high from sample 250 to 400, low again, high from sample 2000.
+    std::vector<float> gate(3000, 0.0f);
+    std::fill(gate.begin() + 250, gate.begin() + 400, 0.5f);
+    std::fill(gate.begin() + 2000, gate.end(), 0.5f);
+    auto& source = rig.Add<SignalSource>(20);
+    source.samples = gate;
+    ug_base::Connect(source.plug(0), rig.unit->plug(ug_wave_in::kGate));
+    rig.Start();
+    rig.RunUntil(2976);
+    EXPECT_EQ(rig.SoundingFrom(0), 250u);
+    // Played on after the gate fell: 1000 frames at 349 * 48000 a step.
+    const std::size_t end = 250 + (1000ull * 16777216 + 349 * 48000 - 1) / (349 * 48000) - 1;
+    EXPECT_EQ(rig.SilentFrom(250), end);
+    EXPECT_EQ(rig.SoundingFrom(end), 2000u);
 }
 
 TEST(AudioIn, ANewFileNameIsLoadedByTheWorkerAndPlaysAtTheNextRisingGate) {
