@@ -127,6 +127,21 @@ TEST(AudioOut, StopsTheEngineAfterTheSampleTimeWithAMonoFileForTheLeftInputAlone
     EXPECT_EQ(Word(bytes, 40, 4), 176448u * 2);
 }
 
+TEST(AudioOut, NoAudioModeOnlyTimesTheRunAndReportsItsStatistics) {
+    AudioOutRig rig("unwritten");
+    rig.Set(ug_wave_out::kMode, "2");
+    rig.Set(ug_wave_out::kSampleTime, "0.5");
+    rig.Set(ug_wave_out::kReportStats, "1");
+    rig.Start();
+    rig.RecordToTheEnd(100000);
+    EXPECT_EQ(rig.master.Now(), 24000u);
+    EXPECT_FALSE(std::filesystem::exists(MidiFileRig::Folder() + "unwritten.wav"));
+    const std::vector<std::string> reports = rig.Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("ug_wave_out : 0.5 seconds of sound rendered in ", 0), 0u) << reports[0];
+    EXPECT_NE(reports[0].find(" s.  Efficiency = "), std::string::npos) << reports[0];
+}
+
 TEST(AudioOut, WritesOnlyIntoTheDataFolder) {
     for (const char* name : {"../outside/kept", "/tmp/kept.wav", "folder\\kept"}) {
         AudioOutRig rig(name);
