@@ -169,15 +169,21 @@ void ug_wave_in::Render(int offset, int count) noexcept {
         const std::uint64_t fraction = std::uint64_t{fraction_} + increment_;
         position_ += static_cast<std::int64_t>(fraction >> 24);
         fraction_ = static_cast<std::uint32_t>(fraction & 0xFFFFFF);
-        if (gateHigh_ && sound.Looped() && position_ >= sound.LoopEnd()) {
+        const bool looping = gateHigh_ && sound.Looped();
+        if (looping && position_ >= sound.LoopEnd()) {
             // Overshooting the loop's end by some frames resumes that many frames into it.
             position_ = sound.LoopStart() + (position_ - sound.LoopEnd()) % (sound.LoopEnd() - sound.LoopStart());
+            wrapped_ = true;
         }
         if (position_ >= sound.Frames()) {
             EndPlaying(i, end);
             return;
         }
+        float seam[kTaps * Channels];
         const float* frames = sound.Frame(position_ - 3);
+        if (looping && (position_ + 4 >= sound.LoopEnd() || (wrapped_ && position_ - 3 < sound.LoopStart()))) {
+            frames = LoopedFrames<Channels>(seam);
+        }
         const float* rowA = kernel_ + (fraction_ >> 19) * kTaps;
         const float* rowB = rowA + kTaps;
         const float blend = static_cast<float>(fraction_ & 0x7FFFF) * (1.0f / 524288.0f);
@@ -193,6 +199,19 @@ void ug_wave_in::Render(int offset, int count) noexcept {
         left[i] = (a[0] + (b[0] - a[0]) * blend) * 0.5f;
         right[i] = (a[Channels - 1] + (b[Channels - 1] - a[Channels - 1]) * blend) * 0.5f;
     }
+}
+
+template <int Channels>
+const float* ug_wave_in::LoopedFrames(float* seam) const noexcept {
+    const WaveSound& sound = *sound_;
+    const std::int64_t length = sound.LoopEnd() - sound.LoopStart();
+    for (int j = 0; j < SineCInterpolation::kTaps; ++j) {
+        std::int64_t frame = position_ - 3 + j;
+        while (frame >= sound.LoopEnd()) frame -= length;
+        while (wrapped_ && frame < sound.LoopStart()) frame += length;
+        for (int channel = 0; channel < Channels; ++channel) seam[j * Channels + channel] = sound.Frame(frame)[channel];
+    }
+    return seam;
 }
 
 void ug_wave_in::Silence(int offset, int count) noexcept {
@@ -220,6 +239,7 @@ void ug_wave_in::Start(int position) noexcept {
     if (!sound_) return;
     position_ = 0;
     fraction_ = 0;
+    wrapped_ = false;
     increment_ = Increment(pitch_[position]);
     if (!playing_) {
         const std::uint32_t time = master->BlockStart() + static_cast<std::uint32_t>(position);

@@ -60,6 +60,11 @@ private:
     void Play(int offset, int count) noexcept;
     template <int Channels>
     void Render(int offset, int count) noexcept;
+    /// The eight frames the kernel reads around the position while the file loops, copied into
+    /// `seam`: past the loop's end they are those from its start, and once it has wrapped,
+    /// before its start those before its end, so the loop joins without a click.
+    template <int Channels>
+    const float* LoopedFrames(float* seam) const noexcept;
     void Silence(int offset, int count) noexcept;
     void TestGate(int position) noexcept;
     void GateEdge(bool high, int position) noexcept;
@@ -88,6 +93,8 @@ private:
     bool playing_ = false;
     bool gateHigh_ = false;
     bool pitchRuns_ = false;
+    /// Whether the loop has wrapped round since the file started.
+    bool wrapped_ = false;
     /// The frame played; 64 bits, so no file is long enough to overflow it.
     std::int64_t position_ = 0;
     /// The part of a frame beyond the position, in 24 bits.
