@@ -131,18 +131,18 @@ TEST(AudioIn, LoopsWhileTheGateIsHighAndPlaysOutAfterItFalls) {
 }
 
 TEST(AudioIn, ALoopJoinsItsEndToItsStartWithoutAClick) {
-    // Ten periods of a sine looped whole, followed by silence the loop must never reach: the
+    // Ten periods of a cosine looped whole, followed by silence the loop must never reach: the
     // frames around the joint are read from the other end of the loop.
     constexpr int kPeriod = 48;
     std::vector<std::int16_t> frames(960, 0);
-    for (int i = 0; i < 480; ++i) frames[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(16000 * std::sin(2 * M_PI * i / kPeriod));
+    for (int i = 0; i < 480; ++i) frames[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(16000 * std::cos(2 * M_PI * i / kPeriod));
     AudioInRig rig("seam", WaveFileBytes().Format(1, 1, 48000, 16).Data16(frames).Loop(0, 479).Bytes());
     rig.Start();
     rig.RunUntil(4800);
     double worst = 0.0;
     for (std::size_t i = 48; i < rig.left.size(); ++i) {
         const double position = static_cast<double>(i + 1) * (349.0 * 48000) / 16777216;
-        const double expected = 0.5 * 16000 / 32768 * std::sin(2 * M_PI * position / kPeriod);
+        const double expected = 0.5 * 16000 / 32768 * std::cos(2 * M_PI * position / kPeriod);
         worst = std::max(worst, std::abs(rig.left[i] - expected));
     }
     EXPECT_LT(worst, 0.002);
