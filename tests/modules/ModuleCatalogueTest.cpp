@@ -14,6 +14,9 @@
 #include "modules/samples/ug_osc_sf.h"
 #include "modules/samples/ug_sample_player2.h"
 #include "modules/switches/ug_system_command.h"
+#include "modules/wavefile/ug_soundcard.h"
+#include "modules/wavefile/ug_wave_in.h"
+#include "modules/wavefile/ug_wave_out.h"
 #include "modules/waveshapers/ug_wave_shaper.h"
 
 namespace {
@@ -22,19 +25,19 @@ TEST(ModuleCatalogue, EveryFamilyBindsItsUnitsToTheirNumbers) {
     ModuleRegistry& registry = ModuleRegistry::Acquire();
     int withUnits = 0;
     for (const auto& type : registry.Types()) withUnits += type->unitFactory != nullptr;
-    EXPECT_EQ(withUnits, 109);
+    EXPECT_EQ(withUnits, 113);
     const struct {
         int number;
         const std::type_info& unit;
     } pinned[] = {{0, typeid(ug_oscillator2)}, {3, typeid(ug_container)}, {48, typeid(ug_filter_biquad)},
                   {71, typeid(ug_adder)},      {75, typeid(ug_inverter)}, {110, typeid(ug_system_command)},
                   {47, typeid(ug_wave_shaper)}, {76, typeid(ug_wave_shaper)}, {86, typeid(ug_sample_player2)},
-                  {114, typeid(ug_osc_sf)}};
+                  {114, typeid(ug_osc_sf)},    {1, typeid(ug_wave_out)},  {29, typeid(ug_wave_in)},
+                  {116, typeid(ug_soundcard_in)}};
     for (const auto& p : pinned) {
         const std::unique_ptr<ug_base> unit(registry.EntryByNumber(p.number)->unitFactory());
         EXPECT_EQ(typeid(*unit), p.unit) << p.number;
     }
-    EXPECT_EQ(registry.EntryByNumber(1)->unitFactory, nullptr) << "Audio Out has no unit yet";
     ModuleRegistry::Release();
 }
 

@@ -1,9 +1,7 @@
 #include "modules/midifile/ug_midi_recorder.h"
 
-#include "document/registry/ModuleRegistry.h"
 #include "engine/core/QvAudioMaster.h"
 #include "engine/midi/MidiChannelList.h"
-#include "platform/os/LibraryPath.h"
 
 namespace {
 
@@ -27,28 +25,14 @@ void ug_midi_recorder::Open() {
     SetProcess(&ug_midi_recorder::SleepIfIdle);
     trackBytes_ = 0;
     lastMilliseconds_ = 0;
-    failed_ = false;
     track_.Clear();
-    // Only the name's file-name part counts: a recording lands in the patch's data folder and
-    // never overwrites a file anywhere else.
-    const ModuleRegistry* registry = ModuleRegistry::Current();
-    const std::string name = FileNameOf(fileName_);
-    path_ = registry && !name.empty() ? registry->ResolveDataFileName(name, "mid") : std::string();
-    file_ = path_.empty() ? nullptr : std::fopen(path_.c_str(), "wb");
-    const std::uint8_t placeholder[kHeaderBytes] = {};
-    if (!file_ || std::fwrite(placeholder, 1, kHeaderBytes, file_) != kHeaderBytes) {
-        if (file_) std::fclose(file_);
-        file_ = nullptr;
-        Report("File open error : " + path_);
-        master->RequestStop();
-        return;
-    }
+    if (!file_.Create(*this, fileName_, "mid", kHeaderBytes)) return;
     master->Files().Attach(*this);
 }
 
 void ug_midi_recorder::OnMidi(std::uint32_t time, std::uint32_t message) noexcept {
     std::uint8_t status = static_cast<std::uint8_t>(message & 0xF0);
-    if (status >= 0xF0 || !file_) return;
+    if (status >= 0xF0 || !file_.IsOpen()) return;
     const auto data1 = static_cast<std::uint8_t>(message >> 8);
     const auto data2 = static_cast<std::uint8_t>(message >> 16);
     if (status == 0x90 && data2 == 0) status = 0x80;
@@ -58,7 +42,7 @@ void ug_midi_recorder::OnMidi(std::uint32_t time, std::uint32_t message) noexcep
 
 void ug_midi_recorder::Serve() noexcept {
     Recorded recorded;
-    while (!failed_ && ring_.Pop(recorded)) {
+    while (!file_.Failed() && ring_.Pop(recorded)) {
         try {
             // A time before the last one (the sample clock wrapped) is written as no delay.
             const std::uint32_t delta =
@@ -67,30 +51,17 @@ void ug_midi_recorder::Serve() noexcept {
             track_.Message(recorded.bytes);
             lastMilliseconds_ = recorded.milliseconds;
         } catch (const std::bad_alloc&) {
-            Fail();
+            file_.Fail();
         }
     }
     WriteOut();
 }
 
-bool ug_midi_recorder::WriteOut() noexcept {
+void ug_midi_recorder::WriteOut() noexcept {
     const std::vector<std::uint8_t>& bytes = track_.Bytes();
-    if (failed_ || bytes.empty()) return !failed_;
-    // Flushed at once, so that what was played is on disk even when the host goes down.
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
-        Fail();
-        return false;
-    }
+    if (!file_.Append(bytes)) return;
     trackBytes_ += static_cast<std::uint32_t>(bytes.size());
     track_.Clear();
-    return true;
-}
-
-void ug_midi_recorder::Fail() noexcept {
-    if (failed_) return;
-    failed_ = true;
-    Report("Error writing file");
-    if (master) master->RequestStop();
 }
 
 void ug_midi_recorder::Close() {
@@ -99,24 +70,18 @@ void ug_midi_recorder::Close() {
 }
 
 void ug_midi_recorder::Finish() noexcept {
-    if (!file_) return;
+    if (!file_.IsOpen()) return;
     master->Files().Detach(*this);
     Serve();
-    if (!failed_) {
+    if (!file_.Failed()) {
         try {
             track_.EndOfTrack();
         } catch (const std::bad_alloc&) {
-            Fail();
+            file_.Fail();
         }
     }
-    if (WriteOut()) {
-        const auto header = MidiTrackWriter::FileHeader(kMillisecondDivision, trackBytes_);
-        if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), file_) != header.size()) {
-            Fail();
-        }
-    }
-    if (std::fclose(file_) != 0) Fail();
-    file_ = nullptr;
+    WriteOut();
+    file_.Finish(MidiTrackWriter::FileHeader(kMillisecondDivision, trackBytes_));
     if (Dropped() != 0) {
         Report(std::to_string(Dropped()) + " MIDI messages were lost: the file could not be written fast enough");
     }

@@ -2,11 +2,11 @@
 // The "MIDI Recorder" module: writes the MIDI it receives into a single-track MIDI file.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "engine/core/FileWorker.h"
 #include "engine/core/SpscRing.h"
+#include "modules/common/RecordingFile.h"
 #include "modules/midi/MidiTrackWriter.h"
 #include "modules/midi/ug_midi_device.h"
 
@@ -46,19 +46,15 @@ private:
     };
 
     void Serve() noexcept override;
-    /// Writes what the track writer holds; false (reported once, with an engine stop) when the
-    /// file refuses it.
-    bool WriteOut() noexcept;
+    /// Writes what the track writer holds, unless the file failed.
+    void WriteOut() noexcept;
     /// Writes the rest, the end of the track and the header, and closes the file.
     void Finish() noexcept;
-    void Fail() noexcept;
 
     std::string fileName_;
-    std::string path_;
-    std::FILE* file_ = nullptr;
+    RecordingFile file_;
     SpscRing<Recorded, kRingSize> ring_;
     MidiTrackWriter track_;
     std::uint32_t trackBytes_ = 0;
     std::uint32_t lastMilliseconds_ = 0;
-    bool failed_ = false;
 };

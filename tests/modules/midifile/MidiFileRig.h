@@ -1,5 +1,5 @@
 #pragma once
-// A unit rig at 48 kHz with a data folder of its own, where modules find the files a patch
+// A unit rig (at 48 kHz unless told otherwise) with a data folder of its own, where modules find the files a patch
 // names and write their recordings.
 #include <filesystem>
 #include <fstream>
@@ -12,7 +12,7 @@
 
 class MidiFileRig : public UnitRig {
 public:
-    MidiFileRig() : UnitRig(96, 48000.0f), previousFolder_(Folder()) {
+    explicit MidiFileRig(float sampleRate = 48000.0f) : UnitRig(96, sampleRate), previousFolder_(Folder()) {
         ModuleRegistry::Current()->SetDataFolder(folder_.Path() + "/");
     }
     ~MidiFileRig() { ModuleRegistry::Current()->SetDataFolder(previousFolder_); }
