@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/parameters/Notifiable.h"
 #include "editor/visual/EditorInput.h"
+#include "editor/visual/MenuEntry.h"
 #include "editor/visual/it_visual_ob.h"
 #include "platform/gfx/DrawContext.h"
 #include "platform/gfx/GfxRect.h"
@@ -15,6 +17,7 @@ class Skin;
 /// Bits of CVisualOb::Flags(). The panel uses these; the others belong to layout editing.
 enum VisualFlag : std::uint32_t {
     VF_OPEN = 0x8,                     // shown: opened and not closed since
+    VF_FILL_COLUMN = 0x10,             // takes the whole width of its layout column
     VF_RESIZABLE = 0x20,               // has a size grip (layout editing)
     VF_DISABLED = 0x40,                // ignores the mouse
     VF_HIT_CHILDREN = 0x80,            // hit tests answer for its children only
@@ -30,13 +33,18 @@ enum VisualFlag : std::uint32_t {
 };
 
 /// Key codes and key flags the tree acts on.
+constexpr int kKeyBackspace = 8;
 constexpr int kKeyTab = 9;
 constexpr int kKeyEnter = 13;
+constexpr int kKeyEscape = 27;
 constexpr int kKeySpace = 32;
+constexpr int kKeyEnd = 35;
+constexpr int kKeyHome = 36;
 constexpr int kKeyLeft = 37;
 constexpr int kKeyUp = 38;
 constexpr int kKeyRight = 39;
 constexpr int kKeyDown = 40;
+constexpr int kKeyDelete = 46;
 /// In the flags of a key: Shift was held.
 constexpr unsigned kKeyShift = 1u << 16;
 /// In the flags of a mouse message: the left button is down; Shift, Ctrl are held.
@@ -47,6 +55,8 @@ constexpr unsigned kMouseControl = 0x8;
 /// View modes: the panel, or the structure of modules and wires.
 constexpr int kViewPanel = 128;
 constexpr int kViewStructure = 256;
+/// The view mode that leaves the choice to the document object.
+constexpr int kViewObjectDefault = 512;
 
 /// A node of the panel's tree: a rectangle in its parent's coordinates, flags, its parent and
 /// its place in the keyboard's tab order. Painting, hit testing, mouse capture, keyboard
@@ -80,6 +90,13 @@ public:
     /// Releases the capture.
     virtual void OnLButtonUp(unsigned flags, int x, int y);
     virtual void OnMouseMove(unsigned flags, int x, int y) {}
+    /// Adds the entries of this object's context menu.
+    virtual void AddMenuItems(std::vector<MenuEntry>& entries) {}
+    /// A menu command chosen from a list this object showed, with the point (in its
+    /// coordinates) where the list was asked for.
+    virtual void OnCommand(int id, int x, int y) {}
+    /// A turn of the editor's idle calls, for an object that asked for them (WantIdle).
+    virtual void OnIdle() {}
     virtual void EraseBackground(DrawContext& dc) {}
     virtual void RedrawArea(CVisualOb* object);
     virtual void Paint(DrawContext& dc) = 0;
@@ -115,6 +132,8 @@ public:
     void ConvertPoint(CVisualOb* from, int& x, int& y);
     void AddOwnedChild(CVisualOb* child, bool atFront);
     void ReleaseCapture();
+    /// Starts or stops the idle turns of this object in its editor.
+    void WantIdle(bool want);
 
     std::uint32_t Flags() const { return flags_; }
     void SetFlags(std::uint32_t mask, bool on) { flags_ = on ? flags_ | mask : flags_ & ~mask; }
