@@ -50,9 +50,9 @@ int CMyBmpCtrl2::ComputePosition() {
 }
 
 void CMyBmpCtrl2::Step() {
-    // On to the next frame, after the last back to the first.
+    // On to the next frame, after the last back to the first; a single frame (last 0) is
+    // always the last, so the division below never meets a 0.
     const int last = Bitmap()->MaxFrame();
-    if (last <= 0) return;
     const int frame = static_cast<int>(std::floor(static_cast<float>(last) * value_ + 0.5f));
     SetValue(frame >= last ? 0.0f : static_cast<float>(frame + 1) / static_cast<float>(last));
 }
