@@ -110,10 +110,18 @@ bool ChildProcess::Poll(int& status) {
     int raw = 0;
     const pid_t ended = waitpid(pid_, &raw, WNOHANG);
     if (ended == 0) return false;
+    // A host that lets the system reap its children leaves no exit status to ask for: the
+    // program has ended once its output has, and what it wrote is its answer.
+    const bool reapedElsewhere = ended < 0 && errno == ECHILD;
+    if (reapedElsewhere && pipe_ >= 0) return false;
     ReadAvailable();  // what it wrote just before it ended
     ClosePipe();
     pid_ = -1;
-    status = ended > 0 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (reapedElsewhere) {
+        status = 0;
+    } else {
+        status = ended > 0 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
     return true;
 }
 

@@ -22,7 +22,8 @@ public:
     /// started. Ends a process this object runs already.
     bool Start(const std::vector<std::string>& arguments);
     /// Takes what the program wrote since the last call; answers true once it has ended,
-    /// with its exit status in `status` (-1 when it ended by a signal).
+    /// with its exit status in `status` (-1 when it ended by a signal; 0 when the host reaps
+    /// its children itself, so that no status is left).
     bool Poll(int& status);
     bool IsRunning() const { return pid_ > 0; }
     /// Everything the program wrote so far.
