@@ -250,7 +250,7 @@ public:
     void ClickEntry(int index) {
         const GfxRect box = List()->Box();
         const int height = List()->EntryHeight();
-        Click(box.left + 5, box.top + 1 + (index - List()->FirstShown()) * height + height / 2);
+        Click(box.left + 5, List()->EntriesTop() + (index - List()->FirstShown()) * height + height / 2);
     }
     std::vector<std::string> Texts() {
         std::vector<std::string> texts;
@@ -318,6 +318,16 @@ TEST(MenuMapper, TheProgramListSelectsTheChosenProgramAndNeverRenamesIt) {
     EXPECT_GE(panel.List()->Box().top, 0);
     EXPECT_LE(panel.List()->Box().bottom, 200);
 
+    // The arrows below and above the entries scroll them by a page, choosing nothing.
+    const GfxRect box = panel.List()->Box();
+    ASSERT_GT(panel.List()->EntriesTop(), box.top + 1);  // room for the upper arrow
+    panel.Click(box.left + 5, box.bottom - 3);
+    ASSERT_NE(panel.List(), nullptr);
+    EXPECT_GT(panel.List()->FirstShown(), 0);
+    panel.Click(box.left + 5, box.top + 3);
+    EXPECT_EQ(panel.List()->FirstShown(), 0);
+    EXPECT_EQ(panel.container.currentProgram, 1);
+
     panel.ClickEntry(2);
     EXPECT_EQ(panel.List(), nullptr);
     EXPECT_EQ(panel.container.currentProgram, 2);
@@ -354,8 +364,9 @@ TEST(MenuMapper, AChoiceWhoseButtonWentAwayReachesNobody) {
     CPopupList* list = panel.List();
     ASSERT_NE(list, nullptr);
     const GfxRect box = list->Box();
+    const int entry = list->EntriesTop() + 3;
     delete panel.button;
-    panel.Click(box.left + 5, box.top + 3);
+    panel.Click(box.left + 5, entry);
     EXPECT_EQ(panel.List(), nullptr);
     EXPECT_EQ(panel.container.currentProgram, 1);
 }

@@ -1,7 +1,7 @@
 #include "editor/controls/CMyBrowseButton.h"
 
 #include "document/parameters/generic_parameter.h"
-#include "editor/controls/ControlPainting.h"
+#include "editor/visual/ControlPainting.h"
 
 using namespace control_painting;
 

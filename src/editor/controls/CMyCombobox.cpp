@@ -5,7 +5,7 @@
 #include "document/model/MenuCommands.h"
 #include "document/parameters/NumberText.h"
 #include "document/parameters/generic_parameter.h"
-#include "editor/controls/ControlPainting.h"
+#include "editor/visual/ControlPainting.h"
 #include "editor/visual/CPopupList.h"
 #include "editor/visual/ControlTextStyle.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/controls/ControlPainting.h"
+#include "editor/visual/ControlPainting.h"
 
 namespace {
 

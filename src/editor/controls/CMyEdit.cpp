@@ -6,7 +6,7 @@
 #include "document/parameters/NumberText.h"
 #include "document/parameters/generic_parameter.h"
 #include "document/registry/InterfaceObject.h"
-#include "editor/controls/ControlPainting.h"
+#include "editor/visual/ControlPainting.h"
 #include "editor/visual/ControlTextStyle.h"
 
 using namespace control_painting;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "document/parameters/generic_parameter.h"
-#include "editor/controls/ControlPainting.h"
+#include "editor/visual/ControlPainting.h"
 
 using namespace control_painting;
 

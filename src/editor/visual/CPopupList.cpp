@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/visual/ControlPainting.h"
 #include "editor/visual/ControlTextStyle.h"
 
 namespace {
@@ -14,6 +15,8 @@ constexpr std::uint32_t kBorderColour = 0x404040;
 /// Space around each entry's text, and the smallest width of the list.
 constexpr int kPadding = 3;
 constexpr int kMinimumWidth = 40;
+/// The height of the strips with the arrows that scroll a list longer than the panel.
+constexpr int kArrowHeight = 10;
 const char* const kFont = "control_edit";
 
 }  // namespace
@@ -36,9 +39,16 @@ void CPopupList::Show(CVisualOb& owner, int x, int y, std::vector<Entry> entries
     list->entryHeight_ = font.TextExtent("Mg").height + 2 * kPadding;
     int width = kMinimumWidth;
     for (const Entry& entry : list->entries_) width = std::max(width, font.TextExtent(entry.text).width + 2 * kPadding + 2);
-    // As many entries as fit the panel show at a time; the list scrolls to the mark.
-    list->rows_ = std::max(1, std::min(count, (area.Height() - 2) / std::max(1, list->entryHeight_)));
-    const int height = list->rows_ * list->entryHeight_ + 2;
+    // As many entries as fit the panel show at a time, between two arrows that scroll them;
+    // the list also scrolls to the mark.
+    const int entryHeight = std::max(1, list->entryHeight_);
+    if (count * entryHeight + 2 > area.Height()) {
+        list->arrows_ = kArrowHeight;
+        list->rows_ = std::max(1, (area.Height() - 2 - 2 * kArrowHeight) / entryHeight);
+    } else {
+        list->rows_ = count;
+    }
+    const int height = list->rows_ * list->entryHeight_ + 2 + 2 * list->arrows_;
     int left = x;
     int top = y;
     list->ConvertPoint(&owner, left, top);
@@ -63,7 +73,8 @@ void CPopupList::Choose(int index) {
 
 int CPopupList::EntryAt(int x, int y) const {
     if (!box_.Contains(x, y) || entryHeight_ <= 0) return -1;
-    const int index = first_ + (y - box_.top - 1) / entryHeight_;
+    if (y < EntriesTop() || y >= EntriesTop() + rows_ * entryHeight_) return -1;
+    const int index = first_ + (y - EntriesTop()) / entryHeight_;
     return index >= 0 && index < static_cast<int>(entries_.size()) ? index : -1;
 }
 
@@ -71,6 +82,23 @@ void CPopupList::ScrollTo(int index) {
     if (index < 0) return;
     if (index < first_) first_ = index;
     if (index >= first_ + rows_) first_ = index - rows_ + 1;
+}
+
+int CPopupList::EntriesTop() const { return box_.top + 1 + arrows_; }
+
+int CPopupList::ArrowAt(int x, int y) const {
+    if (arrows_ == 0 || !box_.Contains(x, y)) return 0;
+    if (y < EntriesTop()) return -1;
+    if (y >= EntriesTop() + rows_ * entryHeight_) return 1;
+    return 0;
+}
+
+void CPopupList::Scroll(int direction) {
+    const int last = std::max(0, static_cast<int>(entries_.size()) - rows_);
+    const int first = std::clamp(first_ + direction * std::max(1, rows_ - 1), 0, last);
+    if (first == first_) return;
+    first_ = first;
+    InvalidateRect(box_);
 }
 
 void CPopupList::Mark(int index) {
@@ -84,9 +112,17 @@ void CPopupList::DrawSelf(DrawContext& dc) {
     dc.FillRect(box_, kBorderColour);
     dc.FillRect({box_.left + 1, box_.top + 1, box_.right - 1, box_.bottom - 1}, kListColour);
     const GfxFont font = ControlTextStyle(*this, kFont).font;
+    if (arrows_ != 0) {
+        const int bottom = EntriesTop() + rows_ * entryHeight_;
+        const bool more = first_ + rows_ < static_cast<int>(entries_.size());
+        control_painting::DrawArrow(dc, {box_.left, box_.top + 1, box_.right, EntriesTop()}, true,
+                                    first_ > 0 ? kTextColour : control_painting::kGreyText);
+        control_painting::DrawArrow(dc, {box_.left, bottom, box_.right, bottom + arrows_}, false,
+                                    more ? kTextColour : control_painting::kGreyText);
+    }
     const std::size_t end = std::min(entries_.size(), static_cast<std::size_t>(first_ + rows_));
     for (std::size_t i = static_cast<std::size_t>(first_); i < end; ++i) {
-        const int top = box_.top + 1 + (static_cast<int>(i) - first_) * entryHeight_;
+        const int top = EntriesTop() + (static_cast<int>(i) - first_) * entryHeight_;
         const bool marked = static_cast<int>(i) == marked_;
         if (marked) dc.FillRect({box_.left + 1, top, box_.right - 1, top + entryHeight_}, kMarkColour);
         dc.Text(font, box_.left + 1 + kPadding, top + kPadding, DrawContext::Align::Left, entries_[i].text,
@@ -107,7 +143,9 @@ void CPopupList::DoMouseMove(unsigned flags, int x, int y) {
 void CPopupList::DoLButtonUp(unsigned flags, int x, int y) {
     ReleaseCapture();
     const int index = EntryAt(x, y);
-    if (index >= 0) {
+    if (const int arrow = ArrowAt(x, y); arrow != 0 && !pressedOutside_) {
+        Scroll(arrow);
+    } else if (index >= 0) {
         Choose(index);
     } else if (pressedOutside_) {
         Dismiss();

@@ -23,9 +23,12 @@ public:
     int Marked() const { return marked_; }
     /// Where the entries are drawn, in the list's coordinates.
     const GfxRect& Box() const { return box_; }
-    /// The first entry shown: a list longer than the panel shows the part around the mark.
+    /// The first entry shown: a list longer than the panel shows a part of it, between
+    /// arrows that scroll it by a page; it also scrolls to the mark.
     int FirstShown() const { return first_; }
     int EntryHeight() const { return entryHeight_; }
+    /// Where the first entry shown is drawn.
+    int EntriesTop() const;
 
     void DrawSelf(DrawContext& dc) override;
     void DoLButtonDown(unsigned flags, int x, int y) override;
@@ -40,6 +43,11 @@ private:
     void Mark(int index);
     /// Scrolls so that entry `index` shows.
     void ScrollTo(int index);
+    /// Scrolls a page down (1) or up (-1).
+    void Scroll(int direction);
+    /// The arrow at a point: -1 up, 1 down, 0 none.
+    int ArrowAt(int x, int y) const;
+
 
     /// Closes the list and sends the id of entry `index` to the owner.
     void Choose(int index);
@@ -52,6 +60,8 @@ private:
     GfxRect box_;
     int entryHeight_ = 0;
     int rows_ = 1;
+    /// The height of each arrow strip; 0 when every entry shows.
+    int arrows_ = 0;
     int first_ = 0;
     bool pressedOutside_ = false;
 };

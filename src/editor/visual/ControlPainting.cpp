@@ -1,4 +1,4 @@
-#include "editor/controls/ControlPainting.h"
+#include "editor/visual/ControlPainting.h"
 
 #include <algorithm>
 
