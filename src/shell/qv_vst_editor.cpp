@@ -22,6 +22,9 @@ GfxRect PanelAreaOf(QvVst& plugin) {
 qv_vst_editor::qv_vst_editor(QvVst& plugin)
     : AEffEditor(&plugin), view(skins, plugin.patchContainer, PanelAreaOf(plugin), PanelVisualFactory(skins)) {
     skins.ReadSkins(SkinsOf(plugin));
+    if (const CQuorvelDocBase* document = plugin.app.Document()) {
+        view.SetAboutText({document->aboutText, document->productName});
+    }
     const GfxRect area = view.GetRect();
     rect.top = 0;
     rect.left = 0;

@@ -6,9 +6,15 @@
 #include <memory>
 
 #include "document/model/CContainer.h"
+#include "document/model/MenuCommands.h"
 #include "document/parameters/ParameterTestSupport.h"
+#include "editor/binding/ParamMsgMap.h"
 #include "editor/binding/control_mapper.h"
 #include "editor/binding/control_mapper_base.h"
+#include "editor/controls/CMyBmpCtrl.h"
+#include "editor/skins/SkinManager.h"
+#include "editor/visual/CPopupList.h"
+#include "editor/visual/CQuorvelViewBase.h"
 
 namespace {
 
@@ -198,6 +204,264 @@ TEST(ControlMapper, ProgramButtonsStepWithinTheProgramsOnRelease) {
         mapper.SetValue(0.0f);
         EXPECT_EQ(container.currentProgram, c.expected) << c.program << " kind " << c.kind;
     }
+}
+
+/// A container that records the commands it is asked to run.
+struct CommandedContainer : CContainer {
+    void OnCommand(int id, int viewMode) override { commands.emplace_back(id, viewMode); }
+    std::vector<std::pair<int, int>> commands;
+};
+
+/// Counts the two actions of a menu button's auxiliary object.
+struct CountedActions : menu_auxiliary {
+    void FirstAction() override { ++first; }
+    void SecondAction() override { ++second; }
+    int first = 0;
+    int second = 0;
+};
+
+/// A 200 x 200 panel with a menu button at (10, 10) to (30, 30) acting on a container.
+class MenuPanel {
+public:
+    explicit MenuPanel(int kind) {
+        const char* const names[] = {"Init", "Bass", "Lead", "Pad"};
+        for (int i = 0; i < 4; ++i) container.SetProgramName(i, names[i]);
+        container.SetCurrentProgram(1);
+        root.SetRect({0, 0, 200, 200});
+        surface = new CPaintObject;
+        root.AddOwnedChild(surface, true);
+        surface->SetRect({0, 0, 200, 200});
+        button = new CMyBmpCtrl("none", false);
+        auto owned = std::make_unique<control_mapper_bmc_menu>(*button, kind, &container, button, &actions);
+        mapper = owned.get();
+        button->SetMapper(std::move(owned));
+        surface->AddOwnedChild(button, true);
+        button->SetRect({10, 10, 30, 30});
+        root.Open();
+    }
+
+    CPopupList* List() { return CPopupList::Showing(root); }
+    /// Clicks at a point of the panel.
+    void Click(int x, int y) {
+        root.MouseDown(kMouseLeft, x, y);
+        root.MouseUp(0, x, y);
+    }
+    /// Clicks the middle of entry `index` of the open list.
+    void ClickEntry(int index) {
+        const GfxRect box = List()->Box();
+        const int height = List()->EntryHeight();
+        Click(box.left + 5, List()->EntriesTop() + (index - List()->FirstShown()) * height + height / 2);
+    }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (const auto& entry : List()->Entries()) texts.push_back(entry.text);
+        return texts;
+    }
+
+    CommandedContainer container;
+    CountedActions actions;
+    SkinManager skins;
+    CQuorvelViewBase root{skins};
+    CPaintObject* surface = nullptr;
+    CMyBmpCtrl* button = nullptr;
+    control_mapper_bmc_menu* mapper = nullptr;
+};
+
+TEST(MenuMapper, ThePlainKindsActOnReleaseOnly) {
+    const struct {
+        int kind;
+        std::vector<std::pair<int, int>> commands;
+        int first;
+        int second;
+    } cases[] = {
+        {control_mapper_bmc_menu::kObjectAction, {{MC_OBJECT_ACTION, 512}}, 0, 0},
+        {control_mapper_bmc_menu::kPanelAction, {{MC_PANEL_ACTION, 128}}, 0, 0},
+        {control_mapper_bmc_menu::kFirstAuxiliary, {}, 1, 0},
+        {control_mapper_bmc_menu::kSecondAuxiliary, {}, 0, 1},
+    };
+    for (const auto& c : cases) {
+        MenuPanel panel(c.kind);
+        panel.mapper->SetValue(1.0f);
+        EXPECT_TRUE(panel.container.commands.empty());
+        EXPECT_EQ(panel.actions.first + panel.actions.second, 0);
+        panel.mapper->SetValue(0.0f);
+        EXPECT_EQ(panel.container.commands, c.commands) << "kind " << c.kind;
+        EXPECT_EQ(panel.actions.first, c.first) << "kind " << c.kind;
+        EXPECT_EQ(panel.actions.second, c.second) << "kind " << c.kind;
+        EXPECT_EQ(panel.List(), nullptr);
+    }
+
+    // Without an object or an auxiliary nothing happens, and nothing breaks.
+    ShownValues control;
+    for (int kind = 0; kind <= control_mapper_bmc_menu::kPanelAction; ++kind) {
+        control_mapper_bmc_menu mapper(control, kind, nullptr);
+        mapper.SetValue(0.0f);
+        mapper.OnCommand(MC_LIST_FIRST);
+        mapper.OnCommand(MC_LOAD_BANK);
+    }
+}
+
+TEST(MenuMapper, TheProgramListSelectsTheChosenProgramAndNeverRenamesIt) {
+    MenuPanel panel(control_mapper_bmc_menu::kProgramList);
+    panel.mapper->SetValue(1.0f);
+    EXPECT_EQ(panel.List(), nullptr);
+    panel.mapper->SetValue(0.0f);
+    ASSERT_NE(panel.List(), nullptr);
+    const std::vector<std::string> texts = panel.Texts();
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(CContainer::kProgramCount));
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4),
+              (std::vector<std::string>{"Init", "Bass", "Lead", "Pad"}));
+    EXPECT_EQ(panel.List()->Marked(), 1);
+    EXPECT_EQ(panel.List()->Entries()[2].id, MC_LIST_FIRST + 2);
+    // It opens at the button, and as many programs as fit the panel show at a time.
+    EXPECT_EQ(panel.List()->Box().left, 10);
+    EXPECT_GE(panel.List()->Box().top, 0);
+    EXPECT_LE(panel.List()->Box().bottom, 200);
+
+    // The arrows below and above the entries scroll them by a page, choosing nothing.
+    const GfxRect box = panel.List()->Box();
+    ASSERT_GT(panel.List()->EntriesTop(), box.top + 1);  // room for the upper arrow
+    panel.Click(box.left + 5, box.bottom - 3);
+    ASSERT_NE(panel.List(), nullptr);
+    EXPECT_GT(panel.List()->FirstShown(), 0);
+    panel.Click(box.left + 5, box.top + 3);
+    EXPECT_EQ(panel.List()->FirstShown(), 0);
+    EXPECT_EQ(panel.container.currentProgram, 1);
+
+    panel.ClickEntry(2);
+    EXPECT_EQ(panel.List(), nullptr);
+    EXPECT_EQ(panel.container.currentProgram, 2);
+    EXPECT_EQ(panel.container.programNames[2], "Lead");
+    EXPECT_EQ(panel.container.programNames[1], "Bass");
+
+    // Keys: Down twice from the mark and Enter; Escape and a click outside close it unchosen.
+    panel.mapper->SetValue(0.0f);
+    panel.root.KeyDown(kKeyDown, 1, 0);
+    panel.root.KeyDown(kKeyDown, 1, 0);
+    panel.root.KeyDown(kKeyEnter, 1, 0);
+    EXPECT_EQ(panel.container.currentProgram, 4);
+    // Up from the first program wraps to the last, scrolling the list to it.
+    panel.mapper->SetValue(0.0f);
+    for (int i = 0; i < 5; ++i) panel.root.KeyDown(kKeyUp, 1, 0);
+    EXPECT_EQ(panel.List()->Marked(), CContainer::kProgramCount - 1);
+    EXPECT_GT(panel.List()->FirstShown(), 0);
+    panel.root.KeyDown(kKeyEscape, 1, 0);
+    EXPECT_EQ(panel.List(), nullptr);
+    panel.mapper->SetValue(0.0f);
+    panel.Click(199, 5);
+    EXPECT_EQ(panel.List(), nullptr);
+    EXPECT_EQ(panel.container.currentProgram, 4);
+
+    // An id past the entries there are does nothing.
+    panel.mapper->OnCommand(MC_LIST_LAST + 1);
+    panel.mapper->OnCommand(MC_LIST_FIRST - 1);
+    EXPECT_EQ(panel.container.currentProgram, 4);
+}
+
+TEST(MenuMapper, AChoiceWhoseButtonWentAwayReachesNobody) {
+    MenuPanel panel(control_mapper_bmc_menu::kProgramList);
+    panel.mapper->SetValue(0.0f);
+    CPopupList* list = panel.List();
+    ASSERT_NE(list, nullptr);
+    const GfxRect box = list->Box();
+    const int entry = list->EntriesTop() + 3;
+    delete panel.button;
+    panel.Click(box.left + 5, entry);
+    EXPECT_EQ(panel.List(), nullptr);
+    EXPECT_EQ(panel.container.currentProgram, 1);
+}
+
+TEST(MenuMapper, TheFileMenuHandsTheChosenCommandToTheObject) {
+    MenuPanel panel(control_mapper_bmc_menu::kPresetFiles);
+    panel.mapper->SetValue(0.0f);
+    ASSERT_NE(panel.List(), nullptr);
+    EXPECT_EQ(panel.Texts(), (std::vector<std::string>{"Load Bank", "Save Bank", "Load Inst", "Save Inst"}));
+    panel.ClickEntry(3);
+    EXPECT_EQ(panel.container.commands, (std::vector<std::pair<int, int>>{{MC_SAVE_INSTRUMENT, 128}}));
+
+    // A second list replaces the first; only one is ever open.
+    panel.mapper->SetValue(0.0f);
+    CPopupList* first = panel.List();
+    panel.mapper->SetValue(0.0f);
+    EXPECT_NE(panel.List(), nullptr);
+    int lists = 0;
+    for (auto it = panel.surface->CreateChildIterator(); !it->IsDone(); it->Next()) {
+        lists += dynamic_cast<CPopupList*>(it->Current()) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(lists, 1);
+    (void)first;
+}
+
+/// A control's parameter with MIDI numbers, telling of their changes as controls do.
+struct MidiParameter : TestParameter {
+    MidiParameter() : TestParameter("Cutoff", DT_ENUM, "0", "range 0,100") {}
+    int MidiController() const override { return controller; }
+    int MidiNrpn() const override { return nrpn; }
+    void SetMidiController(int value) override {
+        controller = value;
+        Notify(NC_MIDI_CONTROLLER_CHANGED);
+    }
+    void SetMidiNrpn(int value) override {
+        nrpn = value;
+        Notify(NC_MIDI_NRPN_CHANGED);
+    }
+    int controller = -1;
+    int nrpn = -1;
+};
+
+TEST(ParamMsgMap, ShowsAndSetsTheWrappedParametersNameAndMidiNumbers) {
+    MidiParameter cutoff;
+    ParamMsgMap name(&cutoff, NC_NAME_CHANGED, ParamMsgMap::kParameterName);
+    ParamMsgMap controller(&cutoff, NC_MIDI_CONTROLLER_CHANGED, ParamMsgMap::kController);
+    ParamMsgMap nrpn(&cutoff, NC_MIDI_NRPN_CHANGED, ParamMsgMap::kNrpn);
+    ParamMsgMap other(&cutoff, NC_VALUE_CHANGED, 31);
+
+    EXPECT_EQ(name.Name(), "Parameter Name");
+    EXPECT_EQ(name.ValueText(), "Cutoff");
+    EXPECT_FALSE(name.IsEditable());
+    EXPECT_EQ(controller.Name(), "Controller");
+    EXPECT_EQ(controller.ValueText(), "-1");
+    EXPECT_EQ(controller.ChoiceListText().rfind("<None>=-1,0 - Bank Select,1 - Mod Wheel,", 0), 0u);
+    EXPECT_EQ(nrpn.Name(), "Non Registered Parameter Number");
+    EXPECT_EQ(nrpn.ChoiceListText(), "range 0,16383");
+    EXPECT_EQ(other.ChoiceListText(), "");
+    EXPECT_EQ(controller.GetRect(), (GfxRect{-1, -1, -1, -1}));
+    EXPECT_NE(controller.Flags() & VF_OWNED, 0u);
+
+    // Each hears only its own code and tells its listeners the value changed.
+    CountingWatcher controllerField;
+    CountingWatcher nrpnField;
+    controllerField.Watch(&controller);
+    nrpnField.Watch(&nrpn);
+    controller.SetValueText("7");
+    EXPECT_EQ(cutoff.controller, 7);
+    EXPECT_EQ(controller.ValueText(), "7");
+    EXPECT_EQ(controllerField.changes, 2);
+    EXPECT_EQ(nrpnField.changes, 1);
+    nrpn.SetValueText("300");
+    EXPECT_EQ(cutoff.nrpn, 300);
+    EXPECT_EQ(nrpnField.changes, 2);
+    EXPECT_EQ(controllerField.changes, 2);
+}
+
+TEST(ParamMsgMap, AWrappedParameterThatGoesAwayLeavesItEmpty) {
+    auto cutoff = std::make_unique<MidiParameter>();
+    ParamMsgMap controller(cutoff.get(), NC_MIDI_CONTROLLER_CHANGED, ParamMsgMap::kController);
+    CountingWatcher field;
+    field.Watch(&controller);
+    cutoff.reset();
+    EXPECT_EQ(controller.Wrapped(), nullptr);
+    EXPECT_EQ(controller.ValueText(), "");
+    EXPECT_FALSE(controller.IsEditable());
+    EXPECT_EQ(field.editables, 1);
+    controller.SetValueText("5");
+    EXPECT_EQ(field.changes, 1);
+
+    // Going away itself, it lets its watchers go.
+    auto map = std::make_unique<ParamMsgMap>(nullptr, NC_MIDI_CONTROLLER_CHANGED, ParamMsgMap::kController);
+    field.Watch(map.get());
+    map.reset();
+    EXPECT_EQ(field.Watched(), nullptr);
 }
 
 /// A value a module keeps, and an event that counts its firings.

@@ -1,9 +1,10 @@
 // The editor's window driven by xdotool on a private X server, as a user drives it: a knob
 // dragged up by 10 pixels (and with Ctrl held), a momentary button released outside it, Space
-// on a focused button.
+// on a focused button, typing into a field, choosing from a drop-down list.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -12,6 +13,9 @@
 #include "document/parameters/ParameterTestSupport.h"
 #include "e2e/ProcessRun.h"
 #include "editor/controls/CMyBmpCtrl.h"
+#include "editor/controls/CMyCombobox.h"
+#include "editor/controls/CMyEdit.h"
+#include "editor/visual/CPopupList.h"
 #include "editor/skins/SkinManager.h"
 #include "editor/visual/CQuorvelViewVST.h"
 #include "platform/os/MessageSink.h"
@@ -23,7 +27,8 @@ namespace {
 using parameters_test::TestParameter;
 
 struct NotifyingParameter : TestParameter {
-    NotifyingParameter() : TestParameter("Level", DT_ENUM, "500", "range 0,1000") {}
+    NotifyingParameter(const std::string& value = "500", const std::string& choices = "range 0,1000")
+        : TestParameter("Level", DT_ENUM, value, choices) {}
     void SetValueText(const std::string& text) override {
         TestParameter::SetValueText(text);
         ValueChanged();
@@ -67,12 +72,16 @@ protected:
         stored[0].name = "default";
         stored[0].bitmaps.push_back(std::move(picture));
         skins.ReadSkins(stored);
-        const auto factory = [this](CDocOb&, int) -> CVisualOb* {
+        OpenWith([this](CDocOb&, int) -> CVisualOb* {
             control = new CMyBmpCtrl("control", false);
             control->SetMapper(std::make_unique<control_mapper_bmc_param>(*control, &parameter));
             control->SetRect({20, 20, 40, 40});
             return control;
-        };
+        });
+    }
+
+    /// Opens the editor with the visual `factory` makes.
+    void OpenWith(CMyView::VisualFactory factory) {
         view = std::make_unique<CQuorvelViewVST>(skins, &container, GfxRect{0, 0, 100, 100}, factory);
         parent = x->CreateWindow(100, 100);
         view->OpenIn(parent);
@@ -81,19 +90,26 @@ protected:
         x->Sync();
     }
 
-    /// Runs xdotool on the editor's window, then lets the editor take the events until the
-    /// parameter shows `expected` (or a generous while has passed).
-    void Drive(const std::string& actions, const std::string& expected) {
+    /// Runs xdotool on the editor's window, then lets the editor take the events until
+    /// `done` answers true (or a generous while has passed); answers `done`.
+    bool DriveUntil(const std::string& actions, const std::function<bool()>& done) {
         const ProcessRun run = RunCommand("xdotool " + actions);
-        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.exitCode, 0) << run.err;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         do {
             x->Sync();
             view->Pump();
-            if (parameter.ValueText() == expected) break;
+            if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } while (std::chrono::steady_clock::now() < giveUp);
-        EXPECT_EQ(parameter.ValueText(), expected) << actions;
+        return done();
+    }
+
+    /// Drives until the parameter shows `expected`.
+    void Drive(const std::string& actions, const std::string& expected) { Drive(actions, expected, parameter); }
+    void Drive(const std::string& actions, const std::string& expected, const generic_parameter& shown) {
+        DriveUntil(actions, [&] { return shown.ValueText() == expected; });
+        EXPECT_EQ(shown.ValueText(), expected) << actions;
     }
 
     std::string At(int px, int py) const {
@@ -128,6 +144,49 @@ TEST_F(EditorInput, AMomentaryButtonReleasedOutsideTurnsOffAndSpacePressesItWhen
     x->Focus(editor);
     Drive("keydown space", "1000");
     Drive("keyup space", "0");
+}
+
+TEST_F(EditorInput, TypingIntoAFieldAndEnterWriteTheParameterEscapeTakesItBack) {
+    CMyEdit* edit = nullptr;
+    OpenWith([this, &edit](CDocOb&, int) -> CVisualOb* {
+        edit = new CMyEdit;
+        edit->Watch(&parameter);
+        edit->SetRect({10, 10, 90, 30});
+        return edit;
+    });
+    x->Focus(editor);
+    // The click selects the whole text, which the typing replaces; nothing is written yet.
+    EXPECT_TRUE(DriveUntil(At(50, 20) + " click 1 type 250", [&] { return edit->Text() == "250"; }));
+    EXPECT_EQ(parameter.ValueText(), "500");
+    Drive("key Return", "250");
+    // ("type" takes every argument after it as text, so it ends each run of xdotool.)
+    EXPECT_TRUE(DriveUntil("type 9", [&] { return edit->Text() == "9"; }));
+    EXPECT_TRUE(DriveUntil("key BackSpace BackSpace Delete", [&] { return edit->Text().empty(); }));
+    Drive("key Escape Return", "250");
+    EXPECT_EQ(edit->Text(), "250");
+    EXPECT_TRUE(DriveUntil("key End BackSpace BackSpace", [&] { return edit->Text() == "2"; }));
+    EXPECT_TRUE(DriveUntil("type 75", [&] { return edit->Text() == "275"; }));
+    Drive("key Return", "275");
+}
+
+TEST_F(EditorInput, AClickOpensADropDownListAndAClickOnAnEntryChoosesIt) {
+    NotifyingParameter wave("1", "Sine,Saw,Square");
+    OpenWith([&wave](CDocOb&, int) -> CVisualOb* {
+        auto* combo = new CMyCombobox;
+        combo->Watch(&wave);
+        combo->SetRect({10, 10, 90, 30});
+        return combo;
+    });
+    x->Focus(editor);
+    // The list opens below the box, one entry per line; the third is "Square".
+    ASSERT_TRUE(DriveUntil(At(50, 20) + " click 1", [this] { return CPopupList::Showing(*view) != nullptr; }));
+    CPopupList* list = CPopupList::Showing(*view);
+    const GfxRect box = list->Box();
+    const int line = (box.Height() - 2) / 3;
+    Drive(At(box.left + 10, box.top + 1 + 2 * line + line / 2) + " click 1", "2", wave);
+    EXPECT_EQ(CPopupList::Showing(*view), nullptr);
+    // Keys: Up steps back at once.
+    Drive("key Up", "1", wave);
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ public:
     /// Takes its turn in an idle pass of the application, for an object that asked for one;
     /// answers whether it wants the next pass too.
     virtual bool OnIdle() { return false; }
+    /// Runs menu command `id` of the object as shown in view mode `viewMode`; an object
+    /// without that command ignores it.
+    virtual void OnCommand(int id, int viewMode) {}
 
     /// The object's parameters: none for a plain document object.
     std::unique_ptr<it_parameter> Parameters() override;

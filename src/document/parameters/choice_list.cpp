@@ -27,6 +27,15 @@ std::string choice_list::DisplayText(int value) const {
     return item == items_.end() ? std::string() : item->text;
 }
 
+std::vector<enum_item> choice_list::Choices(std::size_t limit) const {
+    if (!isRange_) return {items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(std::min(limit, items_.size()))};
+    std::vector<enum_item> choices;
+    for (long long value = min_; value <= max_ && choices.size() < limit; ++value) {
+        choices.push_back({FormatIntText(static_cast<int>(value)), static_cast<int>(value)});
+    }
+    return choices;
+}
+
 void choice_list::ParseRange(std::string_view bounds) {
     isRange_ = true;
     const auto comma = bounds.find(',');

@@ -34,6 +34,9 @@ public:
     /// or nothing.
     std::string DisplayText(int value) const;
     const std::vector<enum_item>& Items() const noexcept { return items_; }
+    /// The first `limit` choices in order, a range's numbers included: what a list of the
+    /// choices to pick from shows.
+    std::vector<enum_item> Choices(std::size_t limit) const;
 
 private:
     void ParseRange(std::string_view bounds);

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "document/model/CDocOb.h"
+#include "document/model/MenuCommands.h"
 #include "document/parameters/NumberText.h"
 #include "document/parameters/choice_list.h"
 #include "document/parameters/generic_parameter.h"
+#include "editor/visual/CPopupList.h"
 
 control_mapper_bmc_param::control_mapper_bmc_param(MappedControl& control, generic_parameter* parameter)
     : control_mapper_bmc(control) {
@@ -102,11 +104,91 @@ void control_mapper_bmc_enum::OnParamChanged() {
     if (mode_ == kRange || !onText_.empty()) control_.ShowValue(GetValue());
 }
 
+namespace {
+
+/// How many entries a pop-up list of a control can have: as many as there are list ids.
+constexpr std::size_t kListEntries = MC_LIST_LAST - MC_LIST_FIRST + 1;
+
+}  // namespace
+
 void control_mapper_bmc_menu::SetValue(float value) {
-    if (value != 0.0f || object_ == nullptr || (kind_ != kPreviousProgram && kind_ != kNextProgram)) return;
+    if (value != 0.0f) return;
+    switch (kind_) {
+        case kObjectAction:
+            if (object_ != nullptr) object_->OnCommand(MC_OBJECT_ACTION, kViewObjectDefault);
+            break;
+        case kPanelAction:
+            if (object_ != nullptr) object_->OnCommand(MC_PANEL_ACTION, kViewPanel);
+            break;
+        case kProgramList:
+            ShowProgramList();
+            break;
+        case kPresetFiles:
+            ShowPresetFiles();
+            break;
+        case kPreviousProgram:
+        case kNextProgram: {
+            generic_parameter* program = object_ != nullptr ? object_->FindParameter("Program", 0) : nullptr;
+            if (program == nullptr) return;
+            const int current = ParseIntText(program->ValueText());
+            const int stepped =
+                kind_ == kPreviousProgram ? std::max(current - 1, 0) : std::min(current + 1, program->MaxChoiceValue());
+            program->SetValueText(FormatIntText(std::max(stepped, 0)));
+            break;
+        }
+        case kFirstAuxiliary:
+            if (auxiliary_ != nullptr) auxiliary_->FirstAction();
+            break;
+        case kSecondAuxiliary:
+            if (auxiliary_ != nullptr) auxiliary_->SecondAction();
+            break;
+        default:
+            break;
+    }
+}
+
+generic_parameter* control_mapper_bmc_menu::ProgramListParameter() const {
+    if (object_ == nullptr) return nullptr;
+    generic_parameter* names = object_->FindParameter("Program Name", 0);
+    return names != nullptr ? names : object_->FindParameter("Program", 0);
+}
+
+void control_mapper_bmc_menu::ShowProgramList() {
+    generic_parameter* list = ProgramListParameter();
+    generic_parameter* program = object_ != nullptr ? object_->FindParameter("Program", 0) : nullptr;
+    if (list == nullptr || menuObject_ == nullptr) return;
+    const int current = program != nullptr ? ParseIntText(program->ValueText()) : -1;
+    std::vector<CPopupList::Entry> entries;
+    int marked = -1;
+    for (const enum_item& choice : choice_list(list->ChoiceListText()).Choices(kListEntries)) {
+        if (choice.value == current) marked = static_cast<int>(entries.size());
+        entries.push_back({MC_LIST_FIRST + static_cast<int>(entries.size()), choice.text});
+    }
+    CPopupList::Show(*menuObject_, 0, menuObject_->GetClientRect().bottom, std::move(entries), marked);
+}
+
+void control_mapper_bmc_menu::ShowPresetFiles() {
+    if (object_ == nullptr || menuObject_ == nullptr) return;
+    CPopupList::Show(*menuObject_, 0, menuObject_->GetClientRect().bottom,
+                     {{MC_LOAD_BANK, "Load Bank"},
+                      {MC_SAVE_BANK, "Save Bank"},
+                      {MC_LOAD_INSTRUMENT, "Load Inst"},
+                      {MC_SAVE_INSTRUMENT, "Save Inst"}});
+}
+
+void control_mapper_bmc_menu::OnCommand(int id) {
+    if (object_ == nullptr) return;
+    if (kind_ == kPresetFiles && id >= MC_LOAD_BANK && id <= MC_SAVE_INSTRUMENT) {
+        object_->OnCommand(id, kViewPanel);
+        return;
+    }
+    if (kind_ != kProgramList || id < MC_LIST_FIRST || id > MC_LIST_LAST) return;
+    // The list may have changed since it was shown: the entry is looked up again, and the
+    // program it names is selected (choosing a name never renames a program).
+    generic_parameter* list = ProgramListParameter();
     generic_parameter* program = object_->FindParameter("Program", 0);
-    if (program == nullptr) return;
-    const int current = ParseIntText(program->ValueText());
-    const int stepped = kind_ == kPreviousProgram ? std::max(current - 1, 0) : std::min(current + 1, program->MaxChoiceValue());
-    program->SetValueText(FormatIntText(std::max(stepped, 0)));
+    if (list == nullptr || program == nullptr) return;
+    const std::vector<enum_item> choices = choice_list(list->ChoiceListText()).Choices(kListEntries);
+    const auto index = static_cast<std::size_t>(id - MC_LIST_FIRST);
+    if (index < choices.size()) program->SetValueText(FormatIntText(choices[index].value));
 }

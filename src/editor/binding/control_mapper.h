@@ -4,6 +4,7 @@
 #include "editor/binding/ParamWatcher.h"
 
 class CDocOb;
+class CVisualOb;
 
 /// What a mapper needs of the control it serves: showing a value (0 ... 1) without writing it
 /// back, so that an outside change never echoes.
@@ -73,19 +74,49 @@ private:
     std::string onText_;
 };
 
-/// A button that acts on a document object when it is released. The kinds that step the
-/// object's program are handled here; the kinds that open menus or run an object's own
-/// commands have nothing to act through in the plug-in's panel yet and do nothing.
+/// What a menu button acts on besides its document object (a sequencer's pattern editing):
+/// two actions, run on a release.
+class menu_auxiliary {
+public:
+    virtual ~menu_auxiliary() = default;
+    virtual void FirstAction() = 0;
+    virtual void SecondAction() = 0;
+};
+
+/// A button that acts on a document object when it is released: it runs one of the object's
+/// commands, steps its program, runs an action of its auxiliary object, or opens a list (the
+/// object's programs, or its bank and instrument files) at the control and carries out the
+/// entry chosen from it.
 class control_mapper_bmc_menu : public control_mapper_bmc {
 public:
-    static constexpr int kPreviousProgram = 3;
-    static constexpr int kNextProgram = 4;
-    control_mapper_bmc_menu(MappedControl& control, int kind, CDocOb* object)
-        : control_mapper_bmc(control), kind_(kind), object_(object) {}
+    enum Kind {
+        kObjectAction = 0,
+        kProgramList = 1,
+        kPresetFiles = 2,
+        kPreviousProgram = 3,
+        kNextProgram = 4,
+        kFirstAuxiliary = 5,
+        kSecondAuxiliary = 6,
+        kPanelAction = 7,
+    };
+    /// `menuObject` is where the lists open and whose commands come back here (the control);
+    /// without one no list opens.
+    control_mapper_bmc_menu(MappedControl& control, int kind, CDocOb* object, CVisualOb* menuObject = nullptr,
+                            menu_auxiliary* auxiliary = nullptr)
+        : control_mapper_bmc(control), kind_(kind), object_(object), menuObject_(menuObject), auxiliary_(auxiliary) {}
     /// Acts on a release (0) only.
     void SetValue(float value) override;
+    /// An entry chosen from the list this mapper opened.
+    void OnCommand(int id) override;
 
 private:
+    /// The parameter whose entries the program list shows: "Program Name", else "Program".
+    generic_parameter* ProgramListParameter() const;
+    void ShowProgramList();
+    void ShowPresetFiles();
+
     int kind_;
     CDocOb* object_;
+    CVisualOb* menuObject_;
+    menu_auxiliary* auxiliary_;
 };

@@ -19,6 +19,8 @@ public:
 
     const std::string& Name() const { return name_; }
     int Index() const { return index_; }
+    /// The list the skin belongs to.
+    SkinManager& Manager() const { return manager_; }
 
     /// The picture named `name` (case-sensitive): the one made before, whatever its mode;
     /// else made from this skin's stored picture, else from the skin "default"'s, and kept

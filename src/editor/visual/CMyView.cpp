@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "document/model/CContainer.h"
+#include "document/model/MenuCommands.h"
 #include "editor/skins/SkinManager.h"
+#include "platform/os/SystemClock.h"
 
 namespace {
 
@@ -14,8 +16,26 @@ constexpr int kKeepInside = 20;
 }  // namespace
 
 CMyView::CMyView(CContainer& container, SkinManager& skins, VisualFactory factory)
-    : container_(container), skins_(skins), factory_(std::move(factory)) {
+    : container_(container), skins_(skins), factory_(std::move(factory)), clock_(MillisecondClock) {
     SetDocObject(&container);
+}
+
+void CMyView::DoLButtonDown(unsigned flags, int x, int y) {
+    CPaintObject::DoLButtonDown(flags, x, y);
+    if (IsEditMode()) return;
+    const std::uint32_t now = clock_();
+    const bool doubleClick = pressed_ && now - lastPress_ < kDoubleClick;
+    lastPress_ = now;
+    pressed_ = true;
+    if (doubleClick) CAboutBox::Show(*this, about_);
+}
+
+void CMyView::AddMenuItems(std::vector<MenuEntry>& entries) {
+    if (!about_.about.empty()) entries.push_back({MC_ABOUT, "About..."});
+}
+
+void CMyView::OnCommand(int id, int x, int y) {
+    if (id == MC_ABOUT) CAboutBox::Show(*this, about_);
 }
 
 Skin* CMyView::GetSkin() {

@@ -5,6 +5,7 @@
 #include "document/model/CContainer.h"
 #include "document/model/CQuorvelDocBase.h"
 #include "editor/skins/SkinManager.h"
+#include "editor/visual/CPopupList.h"
 
 CQuorvelViewBase::~CQuorvelViewBase() { ReleaseChildren(); }
 
@@ -41,6 +42,7 @@ void CQuorvelViewBase::BuildPanel(CContainer& container, CMyView::VisualFactory 
     auto* surface = new CMyView(container, skins_, std::move(factory));
     AddOwnedChild(surface, true);
     surface->SetRect(GetClientRect());
+    surface->SetAboutText(about_);
     surface->AddVisualsOfContainer();
 }
 
@@ -76,6 +78,23 @@ void CQuorvelViewBase::MouseWheel(unsigned flags, int x, int y, int delta) {
     CVisualOb* target = FindObjectAt(x, y);
     target->ConvertPoint(this, x, y);
     target->OnMouseWheel(flags, x, y, delta);
+}
+
+void CQuorvelViewBase::ContextMenu(int x, int y) {
+    if (input_.capture != nullptr) return;
+    CVisualOb* target = FindObjectAt(x, y);
+    target->ConvertPoint(this, x, y);
+    std::vector<MenuEntry> entries;
+    target->AddMenuItems(entries);
+    CPopupList::Show(*target, x, y, std::move(entries));
+}
+
+void CQuorvelViewBase::Idle() {
+    const std::vector<CVisualOb*> turns = input_.idle;
+    for (CVisualOb* object : turns) {
+        // An earlier turn may have ended this object.
+        if (std::find(input_.idle.begin(), input_.idle.end(), object) != input_.idle.end()) object->OnIdle();
+    }
 }
 
 void CQuorvelViewBase::KeyDown(int key, int repeat, unsigned flags) {

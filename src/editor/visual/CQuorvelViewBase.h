@@ -34,11 +34,17 @@ public:
     /// The wheel turned over a window point: the deepest object under it hears first, and
     /// objects that do not scroll pass it up.
     void MouseWheel(unsigned flags, int x, int y, int delta);
+    /// The context menu asked for at a window point: the object there fills it, and the
+    /// command chosen goes to that object with the point in its coordinates. Nothing while an
+    /// object holds the mouse or when the object has no entries.
+    void ContextMenu(int x, int y);
     /// Keys go to the focus object, or to the root when nothing has focus; characters to the
     /// focus object only.
     void KeyDown(int key, int repeat, unsigned flags);
     void KeyUp(int key, int repeat, unsigned flags);
     void Char(int key, int repeat, unsigned flags);
+    /// Gives each object that asked for idle turns one; they may stop asking meanwhile.
+    void Idle();
 
     /// The object under a window point that has a tooltip, with its rectangle in window
     /// coordinates; null when there is none.
@@ -57,6 +63,8 @@ public:
     /// a panel surface holding the visuals `factory` gives for the container's objects, in
     /// their order. The panel opens with the view.
     void BuildPanel(CContainer& container, CMyView::VisualFactory factory);
+    /// What the panel's About box tells.
+    void SetAboutText(AboutText text) { about_ = std::move(text); }
 
     /// The area asked to be repainted since the last call, and forgets it.
     GfxRect TakeInvalidArea();
@@ -71,4 +79,5 @@ private:
     EditorInput input_;
     CVisualOb* child_ = nullptr;
     GfxRect invalid_;
+    AboutText about_;
 };

@@ -45,8 +45,9 @@ void CQuorvelViewVST::Close() {
 }
 
 void CQuorvelViewVST::Pump() {
-    if (window_ == nullptr) return;
-    for (const WindowEvent& event : window_->Pump()) {
+    if (!IsOpen()) return;
+    const std::vector<WindowEvent> events = window_ != nullptr ? window_->Pump() : std::vector<WindowEvent>();
+    for (const WindowEvent& event : events) {
         // An object may close the view from its input (nothing does today); stop then.
         if (!IsOpen()) return;
         switch (event.kind) {
@@ -55,6 +56,7 @@ void CQuorvelViewVST::Pump() {
                 break;
             case WindowEvent::Kind::ButtonDown:
                 if (event.button == 1) MouseDown(MouseFlags(event) | kMouseLeft, event.x, event.y);
+                if (event.button == 3) ContextMenu(event.x, event.y);
                 break;
             case WindowEvent::Kind::ButtonUp:
                 if (event.button == 1) MouseUp(MouseFlags(event), event.x, event.y);
@@ -77,6 +79,7 @@ void CQuorvelViewVST::Pump() {
                 break;
         }
     }
+    Idle();
     Repaint();
 }
 

@@ -25,7 +25,8 @@ public:
     void OpenIn(std::uintptr_t parent);
     /// Deletes the panel and destroys the window.
     void Close() override;
-    /// Passes what the window reported to the panel and shows what changed since.
+    /// Passes what the window reported to the panel, gives the objects that asked for them
+    /// their idle turns, and shows what changed since.
     void Pump();
 
     /// The window, or null while closed or when it could not be made.

@@ -130,6 +130,13 @@ void CVisualOb::ReleaseCapture() {
     if (EditorInput* input = GetInput()) input->capture = nullptr;
 }
 
+void CVisualOb::WantIdle(bool want) {
+    EditorInput* input = GetInput();
+    if (input == nullptr) return;
+    input->ForgetIdle(this);
+    if (want) input->idle.push_back(this);
+}
+
 int CVisualOb::GetViewMode() { return parent_ != nullptr ? parent_->GetViewMode() : kViewPanel; }
 
 void CVisualOb::OnChildPressed(CVisualOb* child) {

@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/parameters/Notifiable.h"
 #include "editor/visual/EditorInput.h"
+#include "editor/visual/MenuEntry.h"
 #include "editor/visual/it_visual_ob.h"
 #include "platform/gfx/DrawContext.h"
 #include "platform/gfx/GfxRect.h"
@@ -33,13 +35,18 @@ enum VisualFlag : std::uint32_t {
 };
 
 /// Key codes and key flags the tree acts on.
+constexpr int kKeyBackspace = 8;
 constexpr int kKeyTab = 9;
 constexpr int kKeyEnter = 13;
+constexpr int kKeyEscape = 27;
 constexpr int kKeySpace = 32;
+constexpr int kKeyEnd = 35;
+constexpr int kKeyHome = 36;
 constexpr int kKeyLeft = 37;
 constexpr int kKeyUp = 38;
 constexpr int kKeyRight = 39;
 constexpr int kKeyDown = 40;
+constexpr int kKeyDelete = 46;
 /// In the flags of a key: Shift was held.
 constexpr unsigned kKeyShift = 1u << 16;
 /// In the flags of a mouse message: the left button is down; Shift, Ctrl are held.
@@ -50,6 +57,8 @@ constexpr unsigned kMouseControl = 0x8;
 /// View modes: the panel, or the structure of modules and wires.
 constexpr int kViewPanel = 128;
 constexpr int kViewStructure = 256;
+/// The view mode that leaves the choice to the document object.
+constexpr int kViewObjectDefault = 512;
 
 /// A node of the panel's tree: a rectangle in its parent's coordinates, flags, its parent and
 /// its place in the keyboard's tab order. Painting, hit testing, mouse capture, keyboard
@@ -86,6 +95,13 @@ public:
     /// The mouse wheel turned by `delta` (120 a notch, positive away from the user) over the
     /// point; passed up to the parent, in its coordinates, until something scrolls.
     virtual void OnMouseWheel(unsigned flags, int x, int y, int delta);
+    /// Adds the entries of this object's context menu.
+    virtual void AddMenuItems(std::vector<MenuEntry>& entries) {}
+    /// A menu command chosen from a list this object showed, with the point (in its
+    /// coordinates) where the list was asked for.
+    virtual void OnCommand(int id, int x, int y) {}
+    /// A turn of the editor's idle calls, for an object that asked for them (WantIdle).
+    virtual void OnIdle() {}
     virtual void EraseBackground(DrawContext& dc) {}
     virtual void RedrawArea(CVisualOb* object);
     virtual void Paint(DrawContext& dc) = 0;
@@ -121,6 +137,8 @@ public:
     void ConvertPoint(CVisualOb* from, int& x, int& y);
     void AddOwnedChild(CVisualOb* child, bool atFront);
     void ReleaseCapture();
+    /// Starts or stops the idle turns of this object in its editor.
+    void WantIdle(bool want);
 
     std::uint32_t Flags() const { return flags_; }
     void SetFlags(std::uint32_t mask, bool on) { flags_ = on ? flags_ | mask : flags_ & ~mask; }
