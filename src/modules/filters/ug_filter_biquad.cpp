@@ -80,9 +80,7 @@ void ug_filter_biquad::RunLanes(ug_base* const* units, int unitCount, int offset
     }
     // Gathers one value of every lane into a register.
     auto across = [&lane](auto value) noexcept {
-        float v[kLanes];
-        for (int l = 0; l < kLanes; ++l) v[l] = value(*lane[l]);
-        return LaneFloat::Load(v);
+        return LaneFloat::Gather([&](int l) { return value(*lane[l]); });
     };
     Stages<LaneFloat> s = {across([](const ug_filter_biquad& f) { return f.stages_.y1; }),
                            across([](const ug_filter_biquad& f) { return f.stages_.y2; }),
@@ -92,14 +90,31 @@ void ug_filter_biquad::RunLanes(ug_base* const* units, int unitCount, int offset
     LaneFloat k = across([](const ug_filter_biquad& f) { return f.tuning_.k; });
     LaneFloat p = across([](const ug_filter_biquad& f) { return f.tuning_.p; });
     LaneFloat r = across([](const ug_filter_biquad& f) { return f.tuning_.r; });
+    // Where every lane reads the same tables, a sample whose pitches all read them is tuned
+    // in the lanes too; any other sample is tuned lane by lane.
+    bool sameTables = true;
+    for (int l = 0; l < kLanes; ++l) {
+        sameTables = sameTables && lane[l]->freqScale_ != FilterCutoff::kKiloHertz &&
+                     lane[l]->kTable_ == lane[0]->kTable_ && lane[l]->scaleTable_ == lane[0]->scaleTable_;
+    }
     for (int i = offset; i < offset + count; ++i) {
         if constexpr (PitchRuns) {
-            float tk[kLanes], tp[kLanes], tr[kLanes];
-            for (int l = 0; l < kLanes; ++l) {
-                const Tuning t = lane[l]->TuningFor(lane[l]->pitch_[i], lane[l]->resonance_[i]);
-                tk[l] = t.k, tp[l] = t.p, tr[l] = t.r;
+            const LaneFloat pitch = across([i](const ug_filter_biquad& f) { return f.pitch_[i]; });
+            if (sameTables && !pitch.AnyBelow(0.0f)) {
+                const TuningOf<LaneFloat> t =
+                    Tuned(FilterCutoff::InterpolatedValues(*lane[0]->kTable_, pitch),
+                          FilterCutoff::InterpolatedValues(*lane[0]->scaleTable_, pitch),
+                          across([i](const ug_filter_biquad& f) { return f.resonance_[i]; }));
+                k = t.k, p = t.p, r = t.r;
+            } else {
+                Tuning t[kLanes];
+                for (int l = 0; l < kLanes; ++l) {
+                    t[l] = lane[l]->TuningFor(lane[l]->pitch_[i], lane[l]->resonance_[i]);
+                }
+                k = LaneFloat::Gather([&t](int l) { return t[l].k; });
+                p = LaneFloat::Gather([&t](int l) { return t[l].p; });
+                r = LaneFloat::Gather([&t](int l) { return t[l].r; });
             }
-            k = LaneFloat::Load(tk), p = LaneFloat::Load(tp), r = LaneFloat::Load(tr);
         }
         float y[kLanes];
         s.Step(across([i](const ug_filter_biquad& f) { return f.signal_[i]; }), k, p, r).Store(y);

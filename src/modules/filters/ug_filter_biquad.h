@@ -24,11 +24,14 @@ private:
         double k;
         double scale;
     };
-    struct Tuning {
-        float k;
-        float p; // (k + 1) / 2, the weight of each stage's input and previous input
-        float r; // feedback
+    /// For one filter (float) or several side by side (LaneFloat).
+    template <class Real>
+    struct TuningOf {
+        Real k;
+        Real p; // (k + 1) / 2, the weight of each stage's input and previous input
+        Real r; // feedback
     };
+    using Tuning = TuningOf<float>;
     /// The stage outputs, and the first stage's previous input; each later stage's previous
     /// input is the previous output of the stage before it. Written once for float (one
     /// filter) and LaneFloat (the clones of several voices side by side), so both compute the
@@ -60,7 +63,10 @@ private:
     static Ladder LadderAt(double f) noexcept;
     [[gnu::always_inline]] inline Tuning TuningFor(float pitch, float resonance) const noexcept;
     [[gnu::noinline]] Tuning ExactTuning(float pitch, float resonance) const noexcept;
-    static Tuning Tuned(float k, float scale, float resonance) noexcept { return {k, (k + 1.0f) * 0.5f, resonance * scale}; }
+    template <class Real>
+    static TuningOf<Real> Tuned(Real k, Real scale, Real resonance) noexcept {
+        return {k, (k + Real(1.0f)) * Real(0.5f), resonance * scale};
+    }
     /// With the pitch running, the tuning follows the pitch and resonance samples; with it
     /// static, a running resonance takes effect at its state changes.
     template <bool PitchRuns>
