@@ -101,6 +101,7 @@ TEST_P(FourPoleLanes, GiveEachCloneTheBitsItGetsAlone) {
         alone.Render(kLength);
         const std::vector<float>& expected = alone.Output(0);
         const std::vector<float>& actual = together.Output(static_cast<std::size_t>(v));
+        ASSERT_GE(expected.size(), kLength);
         ASSERT_EQ(actual.size(), expected.size());
         for (std::size_t n = 0; n < expected.size(); ++n) {
             ASSERT_TRUE(SameBits(actual[n], expected[n])) << "sample " << n << ": " << actual[n] << " against "
