@@ -1,15 +1,20 @@
 // The four-pole filter's clones computed side by side in vector lanes give the same bits as each
 // clone computed alone: filters of one routine stand next to each other in the run list, as the
 // voice clones of a polyphonic patch do, and every output sample is compared with the same
-// filter's output in an engine of its own.
+// filter's output in an engine of its own; and a polyphonic patch whose voices all compute the
+// same samples sounds, with three notes, three times what it sounds with one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "modules/filters/FilterRig.h"
+#include "support/PatchBuilder.h"
+#include "support/PlayedPatch.h"
 
 namespace {
 
@@ -118,5 +123,51 @@ INSTANTIATE_TEST_SUITE_P(
                       LanesCase{"FiveRunningCutoffAndResonance", 5, true, true},
                       LanesCase{"FourStaticCutoffRunningResonance", 4, false, true}),
     [](const ::testing::TestParamInfo<LanesCase>& info) { return std::string(info.param.label); });
+
+/// One oscillator outside the voices feeds every voice's four-pole filter through an amplifier
+/// opened by the voice's gate, and the filter's cutoff follows the voice's envelope: voices
+/// struck at one sample compute the same samples (silence before the note, so no voice has a
+/// history of its own), in lanes when there are several and alone when there is one.
+std::vector<float> PlayIdenticalVoices(int notes) {
+    PatchBuilder patch;
+    patch.Set(patch.Patch(), "Polyphony", "4");
+    CUG& io = *patch.Patch().IoModule();
+    CUG& keys = patch.Add("Midi to CV", "Keys");
+    CUG& osc = patch.Add("Oscillator", "Osc");
+    CUG& sweep = patch.Add("ADSR", "Sweep");
+    CUG& filter = patch.Add("Moog Filter", "Filter");
+    CUG& amp = patch.Add("VCA", "Amp");
+    SpareOf(io).Connect(*keys.FindPlug("MIDI In"));
+    patch.Set(osc, "Pitch", "3");
+    patch.Set(sweep, "Attack", "3");
+    patch.Set(filter, "Resonance", "6");
+    patch.Connect(keys, "Gate", sweep, "Gate");
+    patch.Connect(sweep, "Signal Out", filter, "Pitch");
+    patch.Connect(keys, "Gate", amp, "Volume");
+    patch.Connect(osc, "Audio Out", amp, "Signal");
+    patch.Connect(amp, "Output", filter, "Signal");
+    filter.FindPlug("Output")->Connect(SpareOf(io));
+    PlayedPatch played(patch);
+    for (int n = 0; n < notes; ++n) {
+        played.Midi(100, 0x90, static_cast<std::uint8_t>(60 + 2 * n), 100);
+        played.Midi(6000, 0x80, static_cast<std::uint8_t>(60 + 2 * n), 0);
+    }
+    played.RenderUntil(8192);
+    return played.Output(0);
+}
+
+TEST(FourPoleLanesInAPatch, ThreeIdenticalVoicesSoundThreeTimesOneVoiceBitForBit) {
+    const std::vector<float> one = PlayIdenticalVoices(1);
+    const std::vector<float> three = PlayIdenticalVoices(3);
+    ASSERT_EQ(three.size(), one.size());
+    float peak = 0.0f;
+    for (std::size_t n = 0; n < one.size(); ++n) {
+        // x + x + x and 3 x round alike: x + x is exact.
+        ASSERT_TRUE(SameBits(three[n], 3.0f * one[n])) << "sample " << n << ": " << three[n] << " against "
+                                                         << 3.0f * one[n];
+        peak = std::max(peak, std::fabs(one[n]));
+    }
+    EXPECT_GT(peak, 0.01f) << "the voices sound";
+}
 
 } // namespace
