@@ -89,4 +89,36 @@ const std::vector<RoutineCase>& Cases() {
 
 const bool registered = bench::RegisterCases("FilterRoutine", Cases(), RunRoutine);
 
+/// Four four-pole filters side by side, as the clones of four voices stand in the run list,
+/// timed through the lane routine the engine hands them to; per_voice_sample is processor time
+/// per voice and sample, to compare with the FourPole cases above.
+void RunFourPoleLanes(benchmark::State& state, bool pitchRuns) {
+    bench::RoutineRig rig("Moog Filter");
+    std::vector<ug_base*> units = {rig.unit};
+    for (int v = 1; v < ug_base::kMaxLanes; ++v) units.push_back(&rig.PlaceType("Moog Filter", 50));
+    for (ug_base* unit : units) {
+        rig.Feed(unit->FindPlug("Signal"), 0.0f, R, 0.5f);
+        rig.Feed(unit->FindPlug("Pitch"), 0.5f, pitchRuns, 0.01f);
+        rig.Feed(unit->FindPlug("Resonance"), 0.5f, S, 0.01f);
+        auto* sink = new BenchSink;
+        rig.Place(sink, 1);
+        ug_base::Connect(unit->FindPlug("Output"), sink->plug(0));
+    }
+    rig.Start(kBlock * 4);
+    const ug_base::LaneFunction lanes = rig.unit->laneFunction;
+    for (auto _ : state) {
+        lanes(units.data(), static_cast<int>(units.size()), 0, kBlock);
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_voice_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock * static_cast<double>(units.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+const bool lanesRegistered = [] {
+    benchmark::RegisterBenchmark("FilterLanes/FourPole/StaticCutoff", RunFourPoleLanes, false);
+    benchmark::RegisterBenchmark("FilterLanes/FourPole/RunningCutoff", RunFourPoleLanes, true);
+    return true;
+}();
+
 } // namespace

@@ -10,7 +10,13 @@ command -v csound >/dev/null || {
   sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
   $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq csound >/dev/null
 }
-QV_TARGETS="Quorvel quorvel" scripts/build.sh build -DQV_BENCH=OFF
+# A build tree that exists keeps its settings (a developer's, with the benchmarks); a fresh
+# clone gets one without them.
+if [[ -f build/CMakeCache.txt ]]; then
+  cmake --build build -j2 --target Quorvel quorvel
+else
+  QV_TARGETS="Quorvel quorvel" scripts/build.sh build -DQV_BENCH=OFF
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 sed 's/values: {Polyphony: 8}/values: {Polyphony: 32}/' examples/subtractive.yaml > "$work/demo32.yaml"

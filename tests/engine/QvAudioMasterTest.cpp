@@ -1,8 +1,12 @@
 // The audio master: engine block length, sub-blocks, the run list and the notification ring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/EngineFixture.h"
 #include "platform/os/MessageSink.h"
+#include "support/PatchBuilder.h"
 
 namespace {
 
@@ -66,6 +70,34 @@ TEST_F(Master, AUnitWokenDuringASubBlockRunsInItOnlyWhenItLandsAfterTheCurrentUn
     EXPECT_EQ(earlier.clock, 96u) << "and starts with the next one";
     master.Run(32);
     EXPECT_EQ(earlier.calls, (std::vector<std::pair<int, int>>{{96, 32}}));
+}
+
+TEST_F(Master, TheClonesOfOneModuleStandTogetherInTheRunListAtTheirPlace) {
+    // Two modules' clones listed voice by voice, as a polyphonic patch's voices are opened, and
+    // units of no module at the same place.
+    PatchBuilder patch;
+    CUG* modules[] = {&patch.Add("Moog Filter"), &patch.Add("ADSR")};
+    std::vector<ug_base*> units;
+    for (int voice = 0; voice < 3; ++voice) {
+        for (CUG* module : modules) {
+            units.push_back(&Add<TestSink>(5));
+            units.back()->documentModule = module;
+        }
+        units.push_back(&Add<TestSink>(5));
+    }
+    auto& before = Add<TestSink>(6);
+    auto& after = Add<TestSink>(4);
+    for (ug_base* u : units) u->plug(0)->SetValueFromString("0");
+    before.plug(0)->SetValueFromString("0");
+    after.plug(0)->SetValueFromString("0");
+    Start();
+    std::vector<ug_base*> listed;
+    for (ug_base* u = master.RunList(); u; u = u->next) {
+        if (u == &before || u == &after || std::find(units.begin(), units.end(), u) != units.end()) listed.push_back(u);
+    }
+    const std::vector<ug_base*> expected = {&before,   units[0], units[3], units[6], units[1], units[4],
+                                            units[7], units[2], units[5], units[8], &after};
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(Master, NotificationsWaitForTheNextBlockCoalescedAndNeverDropped) {

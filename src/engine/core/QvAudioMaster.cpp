@@ -76,14 +76,43 @@ void QvAudioMaster::Run(int sampleFrames) noexcept {
         // A unit that leaves the list during its own call keeps its next link, so the walk
         // goes on from there.
         for (ug_base* unit = runList_; unit;) {
-            current_ = unit;
-            unit->Process(static_cast<int>(length));
-            unit = unit->next;
+            unit = unit->laneFunction ? ProcessLanes(unit, static_cast<int>(length))
+                                      : ProcessOne(unit, static_cast<int>(length));
         }
         current_ = nullptr;
         now_ += length;
         remaining -= length;
     }
+}
+
+ug_base* QvAudioMaster::ProcessOne(ug_base* unit, int length) noexcept {
+    current_ = unit;
+    unit->Process(length);
+    return unit->next;
+}
+
+ug_base* QvAudioMaster::ProcessLanes(ug_base* first, int length) noexcept {
+    // Units of one type with the same routine stand side by side in the run list when they are
+    // the voice clones of one module. Those whose stretch no event splits are computed
+    // together; the rest run alone, as does a unit that has no partner.
+    ug_base* lanes[ug_base::kMaxLanes];
+    int count = 0;
+    ug_base* unit = first;
+    for (; unit && count < ug_base::kMaxLanes && unit->laneFunction == first->laneFunction &&
+           unit->processFunction == first->processFunction && unit->clock == first->clock &&
+           !unit->queue.HasEventBefore(first->clock + static_cast<std::uint32_t>(length));
+         unit = unit->next) {
+        lanes[count++] = unit;
+    }
+    if (count < 2) {
+        return ProcessOne(first, length);
+    }
+    current_ = lanes[count - 1];
+    first->laneFunction(lanes, count, static_cast<int>(now_ - blockStart_), length);
+    for (int i = 0; i < count; ++i) {
+        lanes[i]->clock += static_cast<std::uint32_t>(length);
+    }
+    return unit;
 }
 
 void QvAudioMaster::PostNotify(ug_base* unit, int code) {
@@ -141,13 +170,29 @@ void QvAudioMaster::InsertUnit(ug_base* unit) noexcept {
     if (unit->previous || runList_ == unit) {
         return; // already listed
     }
+    // A unit goes after the last unit of its place in the order, or, when a voice clone of the
+    // same module is listed at that place, right after that clone: the clones of one module
+    // then stand together, where ProcessLanes finds them. Units of one place never feed each
+    // other, so their order among themselves does not change what they compute.
     bool passedCurrent = false;
     ug_base* before = nullptr;
     ug_base* after = runList_;
+    ug_base* sibling = nullptr;
+    bool passedCurrentAtSibling = false;
     while (after && after->sortOrder >= unit->sortOrder) {
         passedCurrent = passedCurrent || after == current_;
+        if (unit->documentModule && after->documentModule == unit->documentModule &&
+            after->sortOrder == unit->sortOrder) {
+            sibling = after;
+            passedCurrentAtSibling = passedCurrent;
+        }
         before = after;
         after = after->next;
+    }
+    if (sibling) {
+        before = sibling;
+        after = sibling->next;
+        passedCurrent = passedCurrentAtSibling;
     }
     unit->previous = before;
     unit->next = after;

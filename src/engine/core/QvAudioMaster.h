@@ -86,6 +86,11 @@ public:
 
 private:
     void DeliverNotifications() noexcept;
+    /// Runs one unit over the sub-block; returns the unit after it.
+    ug_base* ProcessOne(ug_base* unit, int length) noexcept;
+    /// Runs a unit that has a lane routine over the sub-block, with the units after it that
+    /// can share the routine; returns the first unit after those run.
+    ug_base* ProcessLanes(ug_base* first, int length) noexcept;
 
     /// Units with notifications waiting, newest first, linked through the units themselves so
     /// that posting allocates nothing.

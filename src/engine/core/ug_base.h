@@ -46,6 +46,12 @@ enum UnitFlags : std::uint32_t {
 class ug_base : public EventProcessor {
 public:
     using ProcessFunction = void (ug_base::*)(int offset, int count) noexcept;
+    /// Computes the same stretch for `unitCount` clones of one unit (2 to kMaxLanes, in run
+    /// list order) that all have the same process function, giving each unit exactly the
+    /// samples and state its process function would give it. It may not post events or change
+    /// the run list.
+    using LaneFunction = void (*)(ug_base* const* units, int unitCount, int offset, int count) noexcept;
+    static constexpr int kMaxLanes = 4;
 
     ug_base();
     ~ug_base() override;
@@ -91,9 +97,13 @@ public:
     /// Moves every connection of the plug to its proxy.
     static void Reroute(UPlug* plug);
 
+    /// Installs the routine, and the lane routine that runs it for several clones at once,
+    /// where the unit's type has one for it.
     template <class Unit>
-    void SetProcess(void (Unit::*function)(int offset, int count) noexcept) noexcept {
+    void SetProcess(void (Unit::*function)(int offset, int count) noexcept,
+                    LaneFunction lanes = nullptr) noexcept {
         processFunction = static_cast<ProcessFunction>(function);
+        laneFunction = lanes;
     }
     void SleepIfIdle(int offset, int count) noexcept;
     void ResetStaticCountdown() noexcept;
@@ -134,6 +144,8 @@ public:
     ug_container* container = nullptr;
     ug_base* patchOwner = nullptr;
     ProcessFunction processFunction;
+    /// Null while the process function has no lane routine.
+    LaneFunction laneFunction = nullptr;
     int sortOrder = -1;
     ug_base* previous = nullptr;
     ug_base* next = nullptr;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/events/SampleTime.h"
 #include "engine/events/UEventPool.h"
 #include "engine/events/ug_event.h"
 
@@ -23,6 +24,8 @@ public:
 
     bool Empty() const noexcept { return head_ == nullptr; }
     ug_event* Front() const noexcept { return head_; }
+    /// Whether an event is due before `time`, so that a stretch ending there would be split.
+    bool HasEventBefore(std::uint32_t time) const noexcept { return head_ && TimeBefore(head_->time, time); }
 
     /// Inserts before the first event whose time is greater, else at the end.
     void Insert(ug_event* event) noexcept;

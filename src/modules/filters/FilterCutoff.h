@@ -2,6 +2,7 @@
 // Turns the filters' pitch voltages into cutoffs, reading shared tables in the common case so that
 // a running cutoff costs no call to pow or exp per sample.
 
+#include "engine/core/LaneFloat.h"
 #include "engine/core/LookupTable.h"
 
 class ug_base;
@@ -36,6 +37,18 @@ public:
     /// The shared table of this name, filled with value(i, rate) for i = 0..513 when it is new
     /// or, for a table that depends on the rate (`perRate`), when the rate has changed.
     static const ULookup& Obtain(const ug_base& unit, const char* name, bool perRate, EntryValue value);
+
+    /// The table's InterpolatedValue for every lane, by the same operations in the same order,
+    /// for filters that run several voices' clones side by side.
+    static LaneFloat InterpolatedValues(const ULookup& table, LaneFloat x) noexcept {
+        const LaneFloat h = LaneFloat(512.0f) * x.ClampedToUnit();
+        int k[LaneFloat::kLanes];
+        const LaneFloat fraction = h.Truncated(k);
+        const float* t = table.Data();
+        const LaneFloat first = LaneFloat::Gather([&](int l) { return t[k[l]]; });
+        const LaneFloat second = LaneFloat::Gather([&](int l) { return t[k[l] + 1]; });
+        return first + fraction * (second - first);
+    }
 
     /// The angular cutoff 2 pi * min(fc, fs / 2) / fs by pitch ("ug_filter_sv Cutoff").
     static const ULookup& AngularTable(const ug_base& unit);

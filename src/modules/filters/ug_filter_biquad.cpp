@@ -46,7 +46,11 @@ void ug_filter_biquad::UpdateCoefficients() noexcept {
 }
 
 void ug_filter_biquad::SelectRoutine() noexcept {
-    SetProcess(Runs(kPitch) ? &ug_filter_biquad::Run<true> : &ug_filter_biquad::Run<false>);
+    if (Runs(kPitch)) {
+        SetProcess(&ug_filter_biquad::Run<true>, &ug_filter_biquad::RunLanes<true>);
+    } else {
+        SetProcess(&ug_filter_biquad::Run<false>, &ug_filter_biquad::RunLanes<false>);
+    }
 }
 
 template <bool PitchRuns>
@@ -56,41 +60,89 @@ void ug_filter_biquad::Run(int offset, int count) noexcept {
     const float* resonance = resonance_ + offset;
     float* out = out_ + offset;
     Tuning t = tuning_;
-    float y1 = y1_, y2 = y2_, y3 = y3_, y4 = y4_;
-    float previousInput = previousInput_;
+    Stages<float> s = stages_;
     for (int i = 0; i < count; ++i) {
         if constexpr (PitchRuns) {
             t = TuningFor(pitch[i], resonance[i]);
         }
-        const float input = in[i] - t.r * y4;
-        const float n1 = t.p * (input + previousInput) - t.k * y1;
-        const float n2 = t.p * (n1 + y1) - t.k * y2;
-        const float n3 = t.p * (n2 + y2) - t.k * y3;
-        const float n4 = t.p * (n3 + y3) - t.k * y4;
-        previousInput = input;
-        y1 = n1;
-        y2 = n2;
-        y3 = n3;
-        y4 = Flushed(n4 - n4 * n4 * n4 * (1.0f / 6.0f));
-        out[i] = y4;
+        out[i] = s.Step(in[i], t.k, t.p, t.r);
     }
-    // The output is flushed sample by sample; the inner stages decay with it, and flushing
-    // them once a stretch keeps them out of denormals without lengthening the loop's chain.
-    y1_ = Flushed(y1), y2_ = Flushed(y2), y3_ = Flushed(y3), y4_ = y4;
-    previousInput_ = Flushed(previousInput);
+    Keep(s);
+}
+
+template <bool PitchRuns>
+void ug_filter_biquad::RunLanes(ug_base* const* units, int unitCount, int offset, int count) noexcept {
+    constexpr int kLanes = LaneFloat::kLanes;
+    static_assert(ug_base::kMaxLanes <= kLanes, "the engine hands over no more clones than there are lanes");
+    ug_filter_biquad* lane[kLanes];
+    for (int l = 0; l < kLanes; ++l) {
+        lane[l] = static_cast<ug_filter_biquad*>(units[l < unitCount ? l : 0]);
+    }
+    // Gathers one value of every lane into a register.
+    auto across = [&lane](auto value) noexcept {
+        return LaneFloat::Gather([&](int l) { return value(*lane[l]); });
+    };
+    Stages<LaneFloat> s = {across([](const ug_filter_biquad& f) { return f.stages_.y1; }),
+                           across([](const ug_filter_biquad& f) { return f.stages_.y2; }),
+                           across([](const ug_filter_biquad& f) { return f.stages_.y3; }),
+                           across([](const ug_filter_biquad& f) { return f.stages_.y4; }),
+                           across([](const ug_filter_biquad& f) { return f.stages_.previousInput; })};
+    LaneFloat k = across([](const ug_filter_biquad& f) { return f.tuning_.k; });
+    LaneFloat p = across([](const ug_filter_biquad& f) { return f.tuning_.p; });
+    LaneFloat r = across([](const ug_filter_biquad& f) { return f.tuning_.r; });
+    // Where every lane reads the same tables, a sample whose pitches all read them is tuned
+    // in the lanes too; any other sample is tuned lane by lane.
+    bool sameTables = true;
+    for (int l = 0; l < kLanes; ++l) {
+        sameTables = sameTables && lane[l]->freqScale_ != FilterCutoff::kKiloHertz &&
+                     lane[l]->kTable_ == lane[0]->kTable_ && lane[l]->scaleTable_ == lane[0]->scaleTable_;
+    }
+    for (int i = offset; i < offset + count; ++i) {
+        if constexpr (PitchRuns) {
+            const LaneFloat pitch = across([i](const ug_filter_biquad& f) { return f.pitch_[i]; });
+            if (sameTables && !pitch.AnyBelow(0.0f)) {
+                const TuningOf<LaneFloat> t =
+                    Tuned(FilterCutoff::InterpolatedValues(*lane[0]->kTable_, pitch),
+                          FilterCutoff::InterpolatedValues(*lane[0]->scaleTable_, pitch),
+                          across([i](const ug_filter_biquad& f) { return f.resonance_[i]; }));
+                k = t.k, p = t.p, r = t.r;
+            } else {
+                Tuning t[kLanes];
+                for (int l = 0; l < kLanes; ++l) {
+                    t[l] = lane[l]->TuningFor(lane[l]->pitch_[i], lane[l]->resonance_[i]);
+                }
+                k = LaneFloat::Gather([&t](int l) { return t[l].k; });
+                p = LaneFloat::Gather([&t](int l) { return t[l].p; });
+                r = LaneFloat::Gather([&t](int l) { return t[l].r; });
+            }
+        }
+        float y[kLanes];
+        s.Step(across([i](const ug_filter_biquad& f) { return f.signal_[i]; }), k, p, r).Store(y);
+        for (int l = 0; l < unitCount; ++l) lane[l]->out_[i] = y[l];
+    }
+    float y1[kLanes], y2[kLanes], y3[kLanes], y4[kLanes], previousInput[kLanes];
+    s.y1.Store(y1), s.y2.Store(y2), s.y3.Store(y3), s.y4.Store(y4), s.previousInput.Store(previousInput);
+    for (int l = 0; l < unitCount; ++l) {
+        lane[l]->Keep({y1[l], y2[l], y3[l], y4[l], previousInput[l]});
+    }
+}
+
+void ug_filter_biquad::Keep(const Stages<float>& s) noexcept {
+    stages_ = {Flushed(s.y1), Flushed(s.y2), Flushed(s.y3), s.y4, Flushed(s.previousInput)};
 }
 
 void ug_filter_biquad::ClearNonFinite() noexcept {
-    if (!std::isfinite(y1_ + y2_ + y3_ + y4_ + previousInput_)) {
-        y1_ = y2_ = y3_ = y4_ = previousInput_ = 0.0f;
+    const Stages<float>& s = stages_;
+    if (!std::isfinite(s.y1 + s.y2 + s.y3 + s.y4 + s.previousInput)) {
+        stages_ = {};
     }
 }
 
 bool ug_filter_biquad::Settle(float input) noexcept {
-    if (!(std::fabs(y2_ - y1_) + std::fabs(y3_ - y2_) < kSettleDistance)) {
+    if (!(std::fabs(stages_.y2 - stages_.y1) + std::fabs(stages_.y3 - stages_.y2) < kSettleDistance)) {
         return false;
     }
-    y4_ = input;
+    stages_.y4 = input;
     held_[0] = input;
     return true;
 }
