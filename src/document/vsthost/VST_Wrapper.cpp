@@ -8,6 +8,7 @@
 
 #include "document/vsthost/VST_HostApp.h"
 #include "platform/os/MessageSink.h"
+#include "platform/os/ScopedFlushToZero.h"
 
 namespace {
 
@@ -58,7 +59,11 @@ bool VST_Wrapper::Fail(const std::string& message) {
 bool VST_Wrapper::Load(const std::string& path) {
     Unload();
     userInterfaceThread_ = std::this_thread::get_id();
-    library_ = DynamicLibrary(path);
+    {
+        // Libraries built for fast arithmetic set the thread's mode from their initialisers.
+        const ScopedFlushToZero restoresFloatMode;
+        library_ = DynamicLibrary(path);
+    }
     if (!library_.IsLoaded()) {
         return Fail("Can't load VST Plugin(" + library_.Error() + "). (" + path + ").");
     }
@@ -70,6 +75,7 @@ bool VST_Wrapper::Load(const std::string& path) {
     tLoading = this;
     AEffect* effect = nullptr;
     try {
+        const ScopedFlushToZero restoresFloatMode;
         effect = entry(&VST_Wrapper::HostCallback);
     } catch (...) {
         effect = nullptr;
@@ -122,6 +128,7 @@ void VST_Wrapper::Unload() {
 
 VstIntPtr VST_Wrapper::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) const noexcept {
     if (effect_ == nullptr || effect_->dispatcher == nullptr) return 0;
+    const ScopedFlushToZero restoresFloatMode;
     return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
 }
 
@@ -193,11 +200,14 @@ std::string VST_Wrapper::ParameterName(int index) const {
 
 float VST_Wrapper::GetParameter(int index) const noexcept {
     if (effect_ == nullptr || effect_->getParameter == nullptr) return 0.0f;
+    const ScopedFlushToZero restoresFloatMode;
     return effect_->getParameter(effect_, index);
 }
 
 void VST_Wrapper::SetParameter(int index, float value) noexcept {
-    if (effect_ != nullptr && effect_->setParameter != nullptr) effect_->setParameter(effect_, index, value);
+    if (effect_ == nullptr || effect_->setParameter == nullptr) return;
+    const ScopedFlushToZero restoresFloatMode;
+    effect_->setParameter(effect_, index, value);
 }
 
 std::vector<std::uint8_t> VST_Wrapper::GetChunk(bool preset) const {
@@ -229,6 +239,7 @@ void VST_Wrapper::Process(float** inputs, float** outputs, int frames, bool repl
     if (effect_ == nullptr || frames <= 0) return;
     const ProcessingCall outer = tProcessing;
     tProcessing = {this, &sink, frames};
+    const ScopedFlushToZero restoresFloatMode;
     if (replacing && effect_->processReplacing != nullptr) {
         effect_->processReplacing(effect_, inputs, outputs, frames);
     } else if (effect_->process != nullptr) {
@@ -257,7 +268,10 @@ bool VST_Wrapper::ReplacingLeavesOutputs() {
     Resume();
     SetSampleRate(44100.0f);
     SetBlockSize(kFrames);
-    effect_->processReplacing(effect_, inPointers.data(), outPointers.data(), kFrames);
+    {
+        const ScopedFlushToZero restoresFloatMode;
+        effect_->processReplacing(effect_, inPointers.data(), outPointers.data(), kFrames);
+    }
     Suspend();
     return !out.empty() && out[0][2] > 100.0f;
 }

@@ -29,6 +29,10 @@ protected:
 /// Every operation does nothing (and answers 0 or an empty text) while no plug-in is loaded, so
 /// a module whose library failed still builds a silent unit.
 ///
+/// Every call into the plug-in runs with denormals flushed and puts the thread's floating-point
+/// mode back afterwards: plug-ins that set it for themselves and leave it set would otherwise
+/// change it for the host's thread.
+///
 /// The plug-in's calls back reach the wrapper through its own record (`AEffect::resvd1`, which
 /// belongs to the host), or, during the entry call before there is a record, through a slot of
 /// the loading thread: never through a list shared by every instance.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <xmmintrin.h>
 
 #include <cmath>
 #include <cstdint>
@@ -321,8 +322,10 @@ TEST(HostedPlugin, ARealPluginFromTheSystemLoadsRunsAndKeepsItsStateInThePatch) 
     }
     HostedPluginState saved;
     {
+        const unsigned floatMode = _mm_getcsr();
         HostedPatch hosted(library);
         ASSERT_TRUE(hosted.loaded);
+        EXPECT_EQ(_mm_getcsr(), floatMode) << "the plug-in's floating-point mode stays its own";
         ASSERT_GE(PlugsNamed(hosted.module, "Signal in").size(), 1u);
         CUG& oscillator = hosted.patch.Add("Oscillator", "Source");
         oscillator.FindPlug("Audio Out")->Connect(*PlugsNamed(hosted.module, "Signal in")[0]);
