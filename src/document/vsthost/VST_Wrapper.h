@@ -72,7 +72,6 @@ public:
     int NumOutputs() const noexcept;
     int Flags() const noexcept;
     int UniqueId() const noexcept;
-    int VstVersion() const noexcept { return vstVersion_; }
     /// The number of parameters the module shows and stores: the record's count, except for
     /// plug-ins known to misreport it.
     int ParameterCount() const;
