@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "document/model/HostedPluginDocument.h"
+#include "document/model/imbedded_file.h"
 #include "hosts/TestVstPluginLog.h"
 #include "platform/os/MessageSink.h"
 #include "support/PatchBuilder.h"
@@ -227,6 +230,29 @@ TEST(HostedPlugin, MidiAutomationSetsAssignedParametersInsteadOfPassingTheContro
         ASSERT_EQ(log.midiCount, 1) << chunked << ": only the unassigned controller reaches the plug-in";
         EXPECT_EQ(log.midi[0].bytes[1], 20);
     }
+}
+
+TEST(HostedPlugin, APatchCarryingThePluginLibraryLoadsItWhenItStarts) {
+    TempFolder folder;
+    PatchBuilder patch;
+    ModuleRegistry::Current()->SetDataFolder(folder.Path() + "/");
+    auto library = std::make_unique<imbedded_file>();
+    library->path = "C:\\Plugins\\Echo.so";
+    std::ifstream in(TestPlugin("Echo"), std::ios::binary);
+    library->contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    patch.Document().embeddedFiles.push_back(std::move(library));
+    auto& module = static_cast<Ctl_VST_Plugin&>(patch.Add("VST Plugin", "Hosted"));
+    module.pluginFileName = "echo.so";  // names compare without regard to case
+    CUG& io = *patch.Patch().IoModule();
+    SpareOf(io).Connect(*module.FindPlug("MIDI In"));
+    module.FindPlug("Signal Out")->Connect(SpareOf(io));
+    PlayedPatch played(patch, 64);
+    ASSERT_TRUE(module.wrapper.IsLoaded());
+    EXPECT_EQ(module.pluginPath, folder.File("Echo.so"));
+    EXPECT_EQ(PlugsNamed(module, "Signal Out").size(), 2u);
+    played.Midi(100, 0x90, 60, 100);
+    played.RenderUntil(300);
+    EXPECT_EQ(FirstNot(played.Output(0), 0.0f), 100u);
 }
 
 /// Counts the value notifications of a module.
