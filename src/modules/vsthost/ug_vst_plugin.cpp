@@ -48,10 +48,10 @@ void ug_vst_plugin::Open() {
     }
     module_->engineLink.store(this, std::memory_order_release);
     wrapper_->SetSampleRate(SampleRate());
-    wrapper_->SetBlockSize(BlockLength());
+    wrapper_->SetBlockSize(EngineBlockSize());
     wrapper_->Resume();
     wrapper_->SetSampleRate(SampleRate());
-    wrapper_->SetBlockSize(BlockLength());
+    wrapper_->SetBlockSize(EngineBlockSize());
 
     const auto block = static_cast<std::size_t>(BlockLength());
     const auto ins = static_cast<std::size_t>(wrapper_->NumInputs());

@@ -2,6 +2,7 @@
 // The "VST Plugin" module's unit: runs the hosted plug-in of its document module inside the
 // patch, with audio, MIDI in both directions and MIDI control of the plug-in's parameters.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -19,7 +20,7 @@ class Ctl_VST_Plugin;
 /// the engine's buffers (replacing, or accumulating into cleared outputs for plug-ins whose
 /// replacing call does not replace), or, with "Data Alignment Fix", only ever on 32-sample
 /// chunks in the unit's own aligned buffers, which delays the outputs by exactly 32 samples.
-/// The plug-in is told the engine block length as its block size: no call hands it more.
+/// The plug-in is told the longest call it can get as its block size (EngineBlockSize).
 class ug_vst_plugin : public ug_base, public VST_EngineLink, public VST_MidiSink {
 public:
     /// The chunk length of the aligned mode, and so its delay.
@@ -37,7 +38,9 @@ public:
     // VST_EngineLink
     const VstTimeInfo* TimeInfo(int flags) noexcept override;
     float EngineSampleRate() const noexcept override { return SampleRate(); }
-    int EngineBlockSize() const noexcept override { return BlockLength(); }
+    /// The most samples one call hands the plug-in: an engine block, or a chunk when blocks
+    /// are shorter.
+    int EngineBlockSize() const noexcept override { return std::max(BlockLength(), kChunk); }
 
     // VST_MidiSink
     void ReceiveMidi(int delta, const unsigned char (&data)[3]) noexcept override;

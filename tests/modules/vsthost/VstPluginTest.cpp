@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -125,7 +126,7 @@ TEST(HostedPlugin, ALibraryThatIsNoPluginGivesItsMessageAndThePatchStillPlays) {
 }
 
 /// The echo plug-in's gate on both outputs for a note held from 150 to 400, at a host block of
-/// 100, in each processing mode.
+/// 100 (engine blocks of 100), in each processing mode.
 TEST(HostedPlugin, EachModeDeliversTheNoteAtItsSampleAndTheChunkedModeExactly32Late) {
     const struct {
         const char* name;
@@ -134,12 +135,14 @@ TEST(HostedPlugin, EachModeDeliversTheNoteAtItsSampleAndTheChunkedModeExactly32L
         const char* alignmentFix;
         bool replacing;
         std::uint32_t delay;
+        int hostBlock = 100;
     } cases[] = {
         {"direct replacing", "Echo", "0", "0", true, 0},
         {"direct adding: no replacing call, entered by main", "Adding", "0", "0", false, 0},
         {"direct adding by the fix", "Echo", "1", "0", false, 0},
         {"chunked replacing", "Echo", "0", "1", true, 32},
         {"chunked adding", "Echo", "1", "1", false, 32},
+        {"chunked, at host blocks shorter than a chunk", "Echo", "0", "1", true, 32, 16},
     };
     for (const auto& c : cases) {
         HostedPatch hosted(TestPlugin(c.library));
@@ -147,13 +150,13 @@ TEST(HostedPlugin, EachModeDeliversTheNoteAtItsSampleAndTheChunkedModeExactly32L
         hosted.patch.Set(hosted.module, "ProcessReplacing Fix", c.replacingFix);
         hosted.patch.Set(hosted.module, "Data Alignment Fix", c.alignmentFix);
         hosted.Wire();
-        PlayedPatch played(hosted.patch, 100);
+        PlayedPatch played(hosted.patch, c.hostBlock);
         const TestVstPluginLog& log = LogOf(hosted.module);
         played.Midi(150, 0x90, 60, 100);
         played.Midi(400, 0x80, 60, 0);
         played.RenderUntil(100);
         if (c.delay != 0) {
-            // Three chunks complete in the first host block, the fourth in the next.
+            // Three chunks complete in the first 100 samples, the fourth in the next block.
             EXPECT_EQ(log.calls, 3) << c.name;
         }
         played.RenderUntil(1000);
@@ -162,10 +165,12 @@ TEST(HostedPlugin, EachModeDeliversTheNoteAtItsSampleAndTheChunkedModeExactly32L
         EXPECT_EQ(FirstNot(played.Output(0), 1.0f, 150 + c.delay), 400 + c.delay) << c.name;
         EXPECT_EQ(log.replacingCalls > 0, c.replacing) << c.name;
         EXPECT_EQ(log.addingCalls > 0, !c.replacing) << c.name;
-        EXPECT_EQ(log.blockSize, 100) << c.name << ": told the engine block, the most it is handed";
+        // Told the engine block (the host's here), or a chunk where that is longer: the most
+        // one call hands it.
+        EXPECT_EQ(log.blockSize, c.delay != 0 ? std::max(c.hostBlock, 32) : c.hostBlock) << c.name;
         EXPECT_EQ(log.sampleRate, 44100.0f) << c.name;
         for (int i = 0; i < std::min(log.calls, TestVstPluginLog::kMaxCalls); ++i) {
-            EXPECT_LE(log.callFrames[i], 100) << c.name;
+            EXPECT_LE(log.callFrames[i], log.blockSize) << c.name;
             if (c.delay != 0) {
                 EXPECT_EQ(log.callFrames[i], 32) << c.name;
             }
