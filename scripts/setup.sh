@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libyaml-cpp-dev libsndfile1-dev locales
           libcairo2-dev libfontconfig-dev libfreetype-dev fonts-liberation2 timgm6mb-soundfont
-          libxcb1-dev xvfb xdotool)
+          libxcb1-dev xvfb xdotool dragonfly-reverb-vst)
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi

@@ -25,6 +25,7 @@ void BindEveryFamily(ModuleRegistry& registry) {
     RegisterSampleTypes(registry);
     RegisterMidiFileTypes(registry);
     RegisterWaveFileTypes(registry);
+    RegisterVstHostTypes(registry);
 }
 
 const bool catalogueInstalled = (ModuleRegistry::SetUnitCatalogue(&BindEveryFamily), true);

@@ -19,3 +19,4 @@ void RegisterSequencerTypes(ModuleRegistry& registry);
 void RegisterSampleTypes(ModuleRegistry& registry);
 void RegisterMidiFileTypes(ModuleRegistry& registry);
 void RegisterWaveFileTypes(ModuleRegistry& registry);
+void RegisterVstHostTypes(ModuleRegistry& registry);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "document/archive/Archive.h"
+#include "document/model/HostedPluginDocument.h"
 #include "document/model/ModuleTypes.h"
 #include "document/registry/ModuleRegistry.h"
 #include "engine/core/QvEngine.h"
@@ -24,6 +25,18 @@ std::string Format(const char* format, const std::string& a, const std::string& 
 
 /// A file name without its folder and without its last extension.
 std::string BaseName(const std::string& path) { return FileNameOf(WithoutExtension(path)); }
+
+/// Loads the plug-ins that hosting modules refer to, which can be found only once the patch's
+/// files have been written out.
+void LoadHostedPlugins(CContainer& container) {
+    for (const auto& child : container.children) {
+        if (auto* host = dynamic_cast<Ctl_VST_Plugin*>(child.get())) {
+            host->LoadByReference();
+        } else if (auto* inner = dynamic_cast<CContainer*>(child.get())) {
+            LoadHostedPlugins(*inner);
+        }
+    }
+}
 
 }  // namespace
 
@@ -66,6 +79,7 @@ bool CQuorvelAppVST::StartUp(std::unique_ptr<CQuorvelDocVST> loaded) {
 void CQuorvelAppVST::HandOverEmbeddedFiles() {
     if (ModuleRegistry* registry = ModuleRegistry::Current()) registry->RegisterEmbeddedFiles(std::move(document->embeddedFiles));
     document->embeddedFiles.clear();
+    if (document->root != nullptr) LoadHostedPlugins(*document->root);
 }
 
 bool CQuorvelAppVST::LoadPatch(const std::string& libraryPath) {

@@ -25,7 +25,7 @@ TEST(ModuleCatalogue, EveryFamilyBindsItsUnitsToTheirNumbers) {
     ModuleRegistry& registry = ModuleRegistry::Acquire();
     int withUnits = 0;
     for (const auto& type : registry.Types()) withUnits += type->unitFactory != nullptr;
-    EXPECT_EQ(withUnits, 113);
+    EXPECT_EQ(withUnits, 114);
     const struct {
         int number;
         const std::type_info& unit;

@@ -1,5 +1,11 @@
 #include "document/model/HostedPluginDocument.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "document/registry/ModuleRegistry.h"
+
 const ArchiveClass Ctl_VST_Plugin::archiveClass =
     ArchiveClass::Of<Ctl_VST_Plugin, CUG_with_patches>("Ctl_VST_Plugin", 1);
 
@@ -65,6 +71,7 @@ void HostedPluginState::Serialize(Archive& ar) {
 }
 
 void Ctl_VST_Plugin::Serialize(Archive& ar) {
+    if (ar.IsStoring() && wrapper.IsLoaded()) CaptureState();
     CUG::Serialize(ar);
     const int version = ar.FileVersion();
     if (ar.IsLoading() && version < 50) {
@@ -82,4 +89,131 @@ void Ctl_VST_Plugin::Serialize(Archive& ar) {
         pluginUniqueId = 0;
     }
     state.Serialize(ar);
+}
+
+namespace {
+
+bool SameFileName(const std::string& path, const std::string& name) {
+    const std::string file = std::filesystem::path(path).filename().string();
+    return std::equal(file.begin(), file.end(), name.begin(), name.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+/// Unassigned: controller -1, no NRPN.
+constexpr int32_t kNoAssignment = -65536;
+
+}  // namespace
+
+bool Ctl_VST_Plugin::LoadPlugin(const std::string& path) {
+    if (!wrapper.Load(path)) return false;
+    AdoptLoadedPlugin();
+    SetFix("ProcessReplacing Fix", wrapper.ReplacingLeavesOutputs());
+    SetFix("Data Alignment Fix", wrapper.NeedsAlignedAudio());
+    return true;
+}
+
+void Ctl_VST_Plugin::LoadByReference() {
+    const ModuleRegistry* registry = ModuleRegistry::Current();
+    if (wrapper.IsLoaded() || registry == nullptr || pluginFileName.empty()) return;
+    const auto& libraries = registry->PluginLibraries();
+    const auto known = std::find_if(libraries.begin(), libraries.end(),
+                                    [&](const std::string& path) { return SameFileName(path, pluginFileName); });
+    if (known == libraries.end() || !wrapper.Load(*known)) return;
+    AdoptLoadedPlugin();
+    ApplyState();
+}
+
+void Ctl_VST_Plugin::AdoptLoadedPlugin() {
+    pluginPath = wrapper.Path();
+    pluginFileName = std::filesystem::path(pluginPath).filename().string();
+    pluginUniqueId = wrapper.UniqueId();
+    MatchSignalPlugs("Signal in", wrapper.NumInputs());
+    MatchSignalPlugs("Signal Out", wrapper.NumOutputs());
+}
+
+void Ctl_VST_Plugin::MatchSignalPlugs(const char* name, int wanted) {
+    if (moduleType == nullptr) return;
+    const auto& descriptions = moduleType->plugDescriptions;
+    const auto description = std::find_if(descriptions.begin(), descriptions.end(),
+                                           [&](const InterfaceObject& d) { return d.name == name; });
+    if (description == descriptions.end()) return;
+    const auto id = static_cast<std::uint16_t>(description - descriptions.begin());
+    int count = static_cast<int>(std::count_if(plugs.begin(), plugs.end(), [&](const auto& p) { return p->plugId == id; }));
+    for (; count < wanted; ++count) AddPlug(CPlug2::Create(*this, id));
+    // Surplus plugs go from the end; a connected one stays (its unit plug then carries nothing).
+    for (auto plug = plugs.end(); count > wanted && plug != plugs.begin();) {
+        --plug;
+        if ((*plug)->plugId != id) continue;
+        if ((*plug)->lines.empty()) {
+            plug = plugs.erase(plug);
+            --count;
+        }
+    }
+    Notify(NC_CONTENTS_CHANGED, reinterpret_cast<std::intptr_t>(this));
+}
+
+void Ctl_VST_Plugin::SetFix(const char* plugName, bool on) {
+    if (CPlug2* plug = FindPlug(plugName)) plug->SetValueText(on ? "1" : "0");
+}
+
+void Ctl_VST_Plugin::CaptureState() {
+    const bool chunks = (wrapper.Flags() & effFlagsProgramChunks) != 0;
+    const int parameters = wrapper.ParameterCount();
+    const int programs = std::max(1, wrapper.NumPrograms());
+    const int current = wrapper.GetProgram();
+    state.chunkFlag = chunks ? 1 : 0;
+    state.parameterCount = parameters;
+    state.currentProgram = current;
+    state.bankChunk = chunks ? wrapper.GetChunk(false) : std::vector<std::uint8_t>{};
+    state.programs.assign(static_cast<std::size_t>(programs), HostedProgram{});
+    for (int i = 0; i < programs; ++i) {
+        HostedProgram& program = state.programs[static_cast<std::size_t>(i)];
+        program.name = wrapper.ProgramName(i);
+        if (chunks) continue;
+        wrapper.SetProgram(i);
+        program.values.resize(static_cast<std::size_t>(parameters));
+        for (int j = 0; j < parameters; ++j) program.values[static_cast<std::size_t>(j)] = wrapper.GetParameter(j);
+    }
+    if (!chunks) wrapper.SetProgram(current);
+    // One entry per parameter, then the program name and program entries.
+    state.parameterAssignments.resize(static_cast<std::size_t>(parameters) + 2, kNoAssignment);
+}
+
+void Ctl_VST_Plugin::ApplyState() {
+    const bool chunks = state.chunkFlag == 1;
+    const bool fits = std::max(1, wrapper.NumPrograms()) == static_cast<int>(state.programs.size()) &&
+                      ((wrapper.Flags() & effFlagsProgramChunks) != 0) == chunks &&
+                      wrapper.ParameterCount() == state.parameterCount;
+    if (fits && chunks) wrapper.SetChunk(state.bankChunk, false);
+    for (std::size_t i = 0; i < state.programs.size(); ++i) {
+        const HostedProgram& program = state.programs[i];
+        wrapper.SetProgram(static_cast<int>(i));
+        wrapper.SetProgramName(program.name);
+        if (!fits || chunks) continue;
+        for (std::size_t j = 0; j < program.values.size(); ++j) wrapper.SetParameter(static_cast<int>(j), program.values[j]);
+    }
+    wrapper.SetProgram(state.currentProgram);
+}
+
+const VstTimeInfo* Ctl_VST_Plugin::GetTimeInfo(int flags) noexcept {
+    VST_EngineLink* link = engineLink.load(std::memory_order_acquire);
+    return link != nullptr ? link->TimeInfo(flags) : nullptr;
+}
+
+float Ctl_VST_Plugin::GetSampleRate() const noexcept {
+    const VST_EngineLink* link = engineLink.load(std::memory_order_acquire);
+    return link != nullptr ? link->EngineSampleRate() : 44100.0f;
+}
+
+int Ctl_VST_Plugin::GetBlockSize() const noexcept {
+    const VST_EngineLink* link = engineLink.load(std::memory_order_acquire);
+    return link != nullptr ? link->EngineBlockSize() : 0;
+}
+
+void Ctl_VST_Plugin::Automate(int, float) { Notify(NC_VALUE_CHANGED, 1); }
+
+void Ctl_VST_Plugin::Refresh() {
+    wrapper.DeliverAutomation();
+    Notify(NC_VALUE_CHANGED, 1);
 }

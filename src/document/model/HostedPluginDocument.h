@@ -1,9 +1,13 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "document/model/CUG_with_patches.h"
+#include "document/model/Refreshable.h"
+#include "document/vsthost/VST_HostApp.h"
+#include "document/vsthost/VST_Wrapper.h"
 
 // The hosted plug-in module's document side: which plug-in library it refers to and the state
 // stored for that plug-in.
@@ -40,13 +44,36 @@ public:
     bool operator==(const HostedPluginState&) const = default;
 };
 
-/// The module that hosts a VST plug-in. No library is loaded here: the module keeps its
-/// reference and the stored state.
-class Ctl_VST_Plugin : public CUG_with_patches {
+/// The module that hosts a VST plug-in: which plug-in library it refers to, the state stored for
+/// that plug-in, and, once the library is loaded, the plug-in itself. It keeps one "Signal in"
+/// plug per plug-in input and one "Signal Out" plug per output. A module whose library is missing
+/// or does not load keeps its reference and stored state unchanged and its unit stays silent.
+class Ctl_VST_Plugin : public CUG_with_patches, public VST_HostApp, public Refreshable {
 public:
     static const ArchiveClass archiveClass;
     const ArchiveClass& GetArchiveClass() const override { return archiveClass; }
+    /// Storing with a plug-in loaded takes its state from the plug-in first.
     void Serialize(Archive& ar) override;
+
+    Ctl_VST_Plugin() : wrapper(*this) {}
+
+    /// Loads a plug-in library chosen for this module: the module takes its name and ID, matches
+    /// its signal plugs to it and sets the compatibility settings the plug-in needs. False (with
+    /// a message shown) when it does not load.
+    bool LoadPlugin(const std::string& path);
+    /// Loads the library the module refers to, when one of that file name was written out from
+    /// the patch, and gives the plug-in the stored state. Nothing when one is loaded already.
+    void LoadByReference();
+
+    // VST_HostApp
+    const VstTimeInfo* GetTimeInfo(int flags) noexcept override;
+    float GetSampleRate() const noexcept override;
+    int GetBlockSize() const noexcept override;
+    /// Tells the module's observers that a value of the plug-in changed.
+    void Automate(int index, float value) override;
+
+    /// Hands over parameter changes the plug-in reported from its audio thread.
+    void Refresh() override;
 
     /// File name (without folder) of the hosted plug-in library.
     std::string pluginFileName;
@@ -55,4 +82,17 @@ public:
     /// The hosted plug-in's unique ID; 0 while none has been loaded.
     int32_t pluginUniqueId = 0;
     HostedPluginState state;
+    VST_Wrapper wrapper;
+    /// The open unit of this module, while an engine runs.
+    std::atomic<VST_EngineLink*> engineLink{nullptr};
+
+private:
+    /// Takes name, path and ID from the wrapper's plug-in and matches the signal plugs to it.
+    void AdoptLoadedPlugin();
+    void MatchSignalPlugs(const char* name, int wanted);
+    void SetFix(const char* plugName, bool on);
+    /// The plug-in's state as it would be stored.
+    void CaptureState();
+    /// Gives the plug-in the stored state, as far as it fits it.
+    void ApplyState();
 };

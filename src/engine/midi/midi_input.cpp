@@ -24,3 +24,12 @@ UMidiMessage midi_input::Read() noexcept {
     buffer_->readIndex_ = index_;
     return message;
 }
+
+const UMidiMessage* midi_input::PeekAhead(int ahead) const noexcept {
+    int index = index_;
+    for (int i = 0; i < ahead; ++i) {
+        if (index == buffer_->writeIndex_) return nullptr;
+        index = UMidiBuffer::Advance(index);
+    }
+    return index == buffer_->writeIndex_ ? nullptr : &buffer_->events_[index];
+}

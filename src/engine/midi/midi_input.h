@@ -24,6 +24,10 @@ public:
     /// The message Read would return, left unread; null when there is none.
     const UMidiMessage* Peek() const noexcept { return Empty() ? nullptr : &buffer_->events_[index_]; }
 
+    /// The unread message `ahead` places after the next one (0 is Peek's), left unread; null
+    /// when there are not that many.
+    const UMidiMessage* PeekAhead(int ahead) const noexcept;
+
 private:
     UMidiBuffer* buffer_;
     int index_ = 0;

@@ -1,0 +1,34 @@
+#pragma once
+// What the test plug-ins (test_vst_plugin.cpp) record of the calls their host makes since it last
+// resumed them, read by the tests through the exported function QvTestPluginLog of the same
+// loaded library.
+
+#include <cstdint>
+
+struct TestVstPluginLog {
+    static constexpr int kMaxCalls = 512;
+    static constexpr int kMaxMidi = 256;
+
+    int blockSize = 0;
+    float sampleRate = 0.0f;
+    /// Frame counts of the processing calls, in order.
+    int calls = 0;
+    int callFrames[kMaxCalls] = {};
+    int replacingCalls = 0;
+    int addingCalls = 0;
+    /// The MIDI events handed over (effProcessEvents), with the call they preceded.
+    struct Midi {
+        int call;
+        int delta;
+        unsigned char bytes[3];
+        int byteSize;
+    };
+    int midiCount = 0;
+    Midi midi[kMaxMidi] = {};
+    /// The last value set for each of the first parameters.
+    float parameters[8] = {};
+    int parameterSets = 0;
+    int programNamesSet = 0;
+};
+
+using TestVstPluginLogProc = TestVstPluginLog* (*)();
