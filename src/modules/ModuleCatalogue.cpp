@@ -24,6 +24,7 @@ void BindEveryFamily(ModuleRegistry& registry) {
     RegisterSequencerTypes(registry);
     RegisterSampleTypes(registry);
     RegisterMidiFileTypes(registry);
+    RegisterExternalTypes(registry);
 }
 
 const bool catalogueInstalled = (ModuleRegistry::SetUnitCatalogue(&BindEveryFamily), true);

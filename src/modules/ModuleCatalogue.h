@@ -18,3 +18,4 @@ void RegisterLogicTypes(ModuleRegistry& registry);
 void RegisterSequencerTypes(ModuleRegistry& registry);
 void RegisterSampleTypes(ModuleRegistry& registry);
 void RegisterMidiFileTypes(ModuleRegistry& registry);
+void RegisterExternalTypes(ModuleRegistry& registry);

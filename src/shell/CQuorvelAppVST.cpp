@@ -49,8 +49,7 @@ bool CQuorvelAppVST::StartUp() {
     const bool loaded = LoadPatch(libraryPath);
     // The plug-in's panel only operates controls; it never edits the layout.
     if (document) document->editMode = false;
-    if (loaded) HandOverEmbeddedFiles();
-    return loaded;
+    return loaded; // the reader registered the files the patch carries
 }
 
 bool CQuorvelAppVST::StartUp(std::unique_ptr<CQuorvelDocVST> loaded) {

@@ -8,6 +8,7 @@
 #include "document/registry/ModuleRegistry.h"
 #include "engine/core/ug_adder.h"
 #include "engine/voices/ug_container.h"
+#include "modules/external/ug_plugin.h"
 #include "modules/filters/ug_filter_biquad.h"
 #include "modules/mixing/ug_one_input.h"
 #include "modules/oscillator/ug_oscillator2.h"
@@ -22,14 +23,14 @@ TEST(ModuleCatalogue, EveryFamilyBindsItsUnitsToTheirNumbers) {
     ModuleRegistry& registry = ModuleRegistry::Acquire();
     int withUnits = 0;
     for (const auto& type : registry.Types()) withUnits += type->unitFactory != nullptr;
-    EXPECT_EQ(withUnits, 109);
+    EXPECT_EQ(withUnits, 110);
     const struct {
         int number;
         const std::type_info& unit;
     } pinned[] = {{0, typeid(ug_oscillator2)}, {3, typeid(ug_container)}, {48, typeid(ug_filter_biquad)},
                   {71, typeid(ug_adder)},      {75, typeid(ug_inverter)}, {110, typeid(ug_system_command)},
                   {47, typeid(ug_wave_shaper)}, {76, typeid(ug_wave_shaper)}, {86, typeid(ug_sample_player2)},
-                  {114, typeid(ug_osc_sf)}};
+                  {113, typeid(ug_plugin)},     {114, typeid(ug_osc_sf)}};
     for (const auto& p : pinned) {
         const std::unique_ptr<ug_base> unit(registry.EntryByNumber(p.number)->unitFactory());
         EXPECT_EQ(typeid(*unit), p.unit) << p.number;
