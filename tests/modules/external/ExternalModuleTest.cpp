@@ -12,6 +12,7 @@
 #include "document/model/CUG.h"
 #include "engine/core/CUGLookupList.h"
 #include "modules/external/Module_Info_Plugin.h"
+#include "modules/external/StringConversion.h"
 #include "modules/external/ug_plugin.h"
 #include "platform/os/DynamicLibrary.h"
 #include "platform/os/Files.h"
@@ -117,6 +118,17 @@ TEST_F(ExternalModuleTest, ATextLongerThanTheLimitReachesTheLibraryCutAndTermina
     EXPECT_EQ(*static_cast<std::string*>(unit.plug(2)->variable), std::string(999, 'a'));
     unit.Close();
     EXPECT_EQ(LogFrom("op1"), "op1:withdrawn") << "the library's pointer goes before the copy";
+}
+
+TEST(StringConversion, AnEngineTextLongerThanTheLimitReachesTheLibraryCutAndTerminated) {
+    char* libraryText = nullptr;
+    StringConversion conversion(2, &libraryText);
+    conversion.EngineText() = std::string(1200, 'b'); // as a connection hands it over
+    conversion.HandOver();
+    ASSERT_NE(libraryText, nullptr);
+    EXPECT_EQ(std::string(libraryText), std::string(999, 'b'));
+    conversion.Withdraw();
+    EXPECT_EQ(libraryText, nullptr);
 }
 
 TEST_F(ExternalModuleTest, EventsOfAStretchReachTheLibraryInTimeOrderBeforeItComputesTheStretch) {
