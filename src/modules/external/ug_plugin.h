@@ -66,7 +66,6 @@ private:
     /// its plugs or at a description that cannot be used.
     bool ListPlug(int index, InterfaceObjectArray& list);
     void HandEvent(ug_event& event) noexcept;
-    void SetState(UPlug& plug, state_type state, std::uint32_t time) noexcept;
 
     const Module_Info_Plugin* type_ = nullptr;
     std::shared_ptr<DynamicLibrary> library_;
@@ -74,7 +73,7 @@ private:
     std::uint32_t unitFlags_ = 0;
     QvpModuleInstance* instance_ = nullptr;
     std::vector<std::unique_ptr<StringConversion>> conversions_;
-    /// The units's own ends of its MIDI plugs, by plug index.
+    /// The unit's own ends of its MIDI plugs, by plug index.
     std::vector<std::pair<int, std::unique_ptr<midi_input>>> midiInputs_;
     std::vector<std::pair<int, std::unique_ptr<midi_output>>> midiOutputs_;
     /// The readers of the MIDI inputs, in plug order.

@@ -211,6 +211,10 @@ TEST_F(ExternalModuleTest, ALibraryThatCannotLoadLeavesPlaceholderPlugsAndSaysWh
 }
 
 TEST_F(ExternalModuleTest, ALibraryWithoutItsOwnEntryMakesNoUnits) {
+    {
+        const DynamicLibrary library(QV_NO_ENTRY_MODULE);
+        ASSERT_NE(library.Symbol("main"), nullptr) << "the loader finds the probe's entry through it";
+    }
     const Module_Info_Plugin type(QV_NO_ENTRY_MODULE, 122);
     EXPECT_EQ(messages.texts,
               std::vector<std::string>{"Can't load QV Plugin. (dosn't export 'main()' function). (" +
