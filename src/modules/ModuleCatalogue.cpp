@@ -26,6 +26,7 @@ void BindEveryFamily(ModuleRegistry& registry) {
     RegisterMidiFileTypes(registry);
     RegisterWaveFileTypes(registry);
     RegisterVstHostTypes(registry);
+    RegisterExternalTypes(registry);
 }
 
 const bool catalogueInstalled = (ModuleRegistry::SetUnitCatalogue(&BindEveryFamily), true);

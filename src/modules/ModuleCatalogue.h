@@ -20,3 +20,4 @@ void RegisterSampleTypes(ModuleRegistry& registry);
 void RegisterMidiFileTypes(ModuleRegistry& registry);
 void RegisterWaveFileTypes(ModuleRegistry& registry);
 void RegisterVstHostTypes(ModuleRegistry& registry);
+void RegisterExternalTypes(ModuleRegistry& registry);

@@ -62,7 +62,9 @@ bool CQuorvelAppVST::StartUp() {
     const bool loaded = LoadPatch(libraryPath);
     // The plug-in's panel only operates controls; it never edits the layout.
     if (document) document->editMode = false;
-    if (loaded) HandOverEmbeddedFiles();
+    // The reader registered the files the patch carries as it read them; the hosted plug-ins
+    // among them can be loaded now.
+    if (loaded && document->root != nullptr) LoadHostedPlugins(*document->root);
     return loaded;
 }
 

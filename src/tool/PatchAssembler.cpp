@@ -173,6 +173,10 @@ void PatchAssembler::EmbeddedFiles(const DocumentSource& source, CQuorvelDocVST&
         auto embedded = std::make_unique<imbedded_file>();
         embedded->path = file.path;
         embedded->contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // A module library's types are named by the modules that follow, as in the plug-in.
+        if (path.extension() == ".qvp") {
+            if (ModuleRegistry* registry = ModuleRegistry::Current()) registry->AddLibraryType(path.string());
+        }
         document.embeddedFiles.push_back(std::move(embedded));
     }
 }

@@ -54,7 +54,8 @@ protected:
     }
 
     TempFolder folder;
-    const Bytes library{'Q', 'V', 'P', 0, 1, 2, 3};
+    /// A real module library: the plug-in registers it, so a copy that would not load shows.
+    const Bytes library = Contents(QV_GAIN_MODULE);
 };
 
 }  // namespace

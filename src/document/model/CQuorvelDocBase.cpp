@@ -1,6 +1,7 @@
 #include "document/model/CQuorvelDocBase.h"
 
 #include "document/parameters/NumberText.h"
+#include "document/registry/ModuleRegistry.h"
 #include "platform/os/MessageSink.h"
 
 namespace {
@@ -48,6 +49,12 @@ bool CQuorvelDocBase::Serialize(Archive& ar, bool pluginMode) {
     fileVersion = version;
 
     if (version > 82) ar.Io(embeddedFiles);
+    // The plug-in registers the libraries a patch carries before it reads the modules, which
+    // find their external types by identifier.
+    if (pluginMode && ar.IsLoading()) {
+        if (ModuleRegistry* registry = ModuleRegistry::Current()) registry->RegisterEmbeddedFiles(std::move(embeddedFiles));
+        embeddedFiles.clear();
+    }
     if (version >= 16 && version <= 48) Skip<std::string>(ar);
     if (version >= 21 && version <= 47) {
         for (int i = 0; i < 3; ++i) ar.ReadBlock(60);

@@ -5,6 +5,8 @@
 #include "document/model/ModuleTypes.h"
 #include "document/parameters/NumberText.h"
 #include "document/parameters/choice_list.h"
+#include "document/registry/Module_Info.h"
+#include "platform/os/MessageSink.h"
 
 const ArchiveClass CControlPlugs::archiveClass = ArchiveClass::Of<CControlPlugs, CUG>("CControlPlugs", 1);
 const ArchiveClass CMidiAutomator::archiveClass = ArchiveClass::Of<CMidiAutomator, CUG>("CMidiAutomator", 1);
@@ -72,6 +74,25 @@ void CLED::Serialize(Archive& ar) {
 void CPlugin::Serialize(Archive& ar) {
     CUG::Serialize(ar);
     ar.Io(reference);
+    if (ar.IsLoading()) FindType();
+}
+
+void CPlugin::InitNew(const Module_Info& type) {
+    CUG::InitNew(type);
+    if (!type.externalKey.empty()) reference = type.externalKey;
+}
+
+void CPlugin::FindType() {
+    if (reference.empty()) {
+        if (moduleType == nullptr) moduleType = TypeByKey(kMissingLibraryTypeKey);
+        return;
+    }
+    if (const Module_Info* type = TypeByKey(reference)) {
+        moduleType = type;
+        return;
+    }
+    moduleType = TypeByKey(kMissingLibraryTypeKey);
+    MessageSink::Current().Show("Can't load QV Plugin. >" + reference, MessageIcon::Warning);
 }
 
 void Ctl_Keyboard2::Serialize(Archive& ar) {

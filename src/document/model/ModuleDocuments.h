@@ -51,12 +51,19 @@ public:
     ArchiveRect panelRect;
 };
 
-/// A module of an external module library, stored with the library's reference.
+/// A module of an external module library. It stores its type's identifier, by which it finds
+/// the type again when it is read; a module whose library is missing takes the built-in
+/// "Plugin" type, which keeps its plugs and connections but builds no unit.
 class CPlugin : public CUG {
 public:
     QV_PERSISTENT_CLASS
     void Serialize(Archive& ar) override;
+    void InitNew(const Module_Info& type) override;
+    /// The identifier of the module's external type.
     std::string reference;
+
+private:
+    void FindType();
 };
 
 /// The on-screen keyboard, with its panel rectangle.

@@ -125,6 +125,11 @@ void ModuleRegistry::BindUnit(int number, std::string_view name, ug_base* (*fact
     type->unitFactory = factory;
 }
 
+void ModuleRegistry::AddLibraryType(const std::string& path) {
+    if (libraryTypeMaker_ == nullptr) return;
+    if (auto type = libraryTypeMaker_(path, static_cast<int>(types_.size()))) types_.push_back(std::move(type));
+}
+
 int ModuleRegistry::FindNumberByName(const std::string& name) const {
     const auto found = std::find_if(types_.rbegin(), types_.rend(),
                                     [&](const auto& type) { return type->DisplayName() == name; });
@@ -204,6 +209,7 @@ void ModuleRegistry::RegisterEmbeddedFiles(std::vector<std::unique_ptr<imbedded_
         if (written.empty()) continue;
         if (kind == Library::ExternalModules) {
             externalModuleLibraries_.push_back(written);
+            AddLibraryType(written);
         } else {
             AddPluginLibrary(written);
         }

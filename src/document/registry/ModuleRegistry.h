@@ -24,6 +24,9 @@ public:
     /// Binds the engine units of the module families to their types (BindUnit). Only the
     /// module library knows its units, so it installs this.
     using UnitCatalogue = void (*)(ModuleRegistry& registry);
+    /// Makes the module type of an external module library, numbered `number`. Only the module
+    /// library knows the units such a type builds, so its catalogue installs this.
+    using LibraryTypeMaker = std::unique_ptr<Module_Info> (*)(const std::string& path, int number);
 
     /// Takes a hold on the registry, creating and filling it when this is the first hold.
     static ModuleRegistry& Acquire();
@@ -51,6 +54,11 @@ public:
     /// Gives built-in type `number` the unit that plays it. Throws std::logic_error when the
     /// type is not named `name` or already has a unit: a family bound the wrong number.
     void BindUnit(int number, std::string_view name, ug_base* (*factory)());
+    /// Sets how this registry makes the types of external module libraries.
+    void SetLibraryTypeMaker(LibraryTypeMaker maker) { libraryTypeMaker_ = maker; }
+    /// Appends the module type of the external module library at `path` after the types there
+    /// are; nothing when no maker is set. Not while engines use the registry.
+    void AddLibraryType(const std::string& path);
 
     const std::vector<std::unique_ptr<Module_Info>>& Types() const { return types_; }
     /// Number of the last type whose display name is exactly `name`, or -1.
@@ -84,7 +92,7 @@ public:
     /// memory for ReadDataFile. A library that cannot be written is reported and left out.
     void RegisterEmbeddedFiles(std::vector<std::unique_ptr<imbedded_file>> files);
     /// Full paths of the external module libraries ("qvp") written out from patches, in the
-    /// order the patch carried them: each becomes a module type appended after the built-in ones.
+    /// order the patch carried them: each became a module type appended after the built-in ones.
     std::vector<std::string> ExternalModuleLibraries() const;
 
     /// Full paths of the hosted plug-in libraries written out from patches.
@@ -96,6 +104,7 @@ private:
     std::vector<std::unique_ptr<Module_Info>> types_;
     std::vector<FileType> fileTypes_;
     std::vector<std::string> pluginLibraries_;
+    LibraryTypeMaker libraryTypeMaker_ = nullptr;
 
     /// Guards what RegisterEmbeddedFiles changes: instances start on the user-interface thread
     /// while modules of others may be reading data files on their own threads.

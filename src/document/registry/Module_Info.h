@@ -18,10 +18,16 @@ enum ModuleTypeFlags : int {
     MTF_MIDI_AUTOMATION = 0x400,
 };
 
+/// The key of the built-in "Plugin" type, which stands in for an external module whose library
+/// is missing: its modules keep their plugs and build no unit.
+inline constexpr const char* kMissingLibraryTypeKey = "BI113";
+
 /// One module type. Patches name a type by its key (or, in old files, its number), so an
 /// entry is what ties a stored module to the class that reads it, the engine unit that plays
 /// it and the descriptions of its plugs.
 struct Module_Info {
+    virtual ~Module_Info() = default;
+
     /// Creates the type's engine unit; null for types that do no signal work.
     ug_base* (*unitFactory)() = nullptr;
     /// Persistent class name of the type's document object; the document layer creates the
@@ -43,6 +49,11 @@ struct Module_Info {
 
     /// The type's identity in patch files: the external key, else "BI" followed by the number.
     std::string Key() const;
+    /// Whether the type builds engine units at all.
+    virtual bool MakesUnits() const { return unitFactory != nullptr; }
+    /// A new unit of the type, or null when none can be made now. Types that wrap a library
+    /// make their units from it; built-in types use their factory.
+    virtual ug_base* CreateUnit() const { return unitFactory != nullptr ? unitFactory() : nullptr; }
     std::string DisplayName() const;
     std::string MenuGroup() const;
 };

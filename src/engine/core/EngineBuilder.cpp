@@ -27,14 +27,11 @@ bool HoldsNoteSource(const CContainer& container) {
     return false;
 }
 
-/// The type of modules whose external library was missing when the patch was read.
-constexpr const char* kMissingPluginKey = "BI113";
-
 /// Whether the module gets a unit: it is not muted, and its type has a unit and is not the
 /// stand-in for a missing library.
 bool BuildsUnit(const CUG& module) {
     const Module_Info* type = module.moduleType;
-    return !module.mute && type && type->unitFactory && type->Key() != kMissingPluginKey;
+    return !module.mute && type && type->MakesUnits() && type->Key() != kMissingLibraryTypeKey;
 }
 
 /// Whether a plug will be connected in the engine: some connection leads to a module that
@@ -72,8 +69,9 @@ ug_base* EngineBuilder::CreateUnitByName(const std::string& typeName, QvAudioMas
     const ModuleRegistry* registry = ModuleRegistry::Current();
     const Module_Info* type =
         registry ? registry->EntryByNumber(registry->FindNumberByName(typeName)) : nullptr;
-    if (!type || !type->unitFactory) return nullptr;
-    std::unique_ptr<ug_base> unit(type->unitFactory());
+    if (!type) return nullptr;
+    std::unique_ptr<ug_base> unit(type->CreateUnit());
+    if (!unit) return nullptr;
     unit->master = master;
     unit->CreatePlugs();
     return unit.release();
@@ -95,7 +93,10 @@ ug_base* EngineBuilder::CreateUnit(CUG& module) {
         return nullptr;
     }
     // Owned here until it is returned: any step below may run out of memory.
-    std::unique_ptr<ug_base> owned(module.moduleType->unitFactory());
+    std::unique_ptr<ug_base> owned(module.moduleType->CreateUnit());
+    if (!owned) {
+        return nullptr; // an external library that gave no instance
+    }
     ug_base* unit = owned.get();
     unit->master = &master_;
     // Every plug the type always has exists, in description order, whatever the document holds:

@@ -32,9 +32,10 @@ public:
 
     /// A plug without a member: an audio plug whose unit reads its buffer through the pointer
     /// arrays, or a plug the unit binds itself when it sets up its buffers.
-    void AddUnbound(int dataType, const char* name, int direction, const char* defaultValue = "",
-                    const char* range = "", int flags = 0, const char* hint = "") {
-        Append(dataType, name, direction, defaultValue, range, flags, hint);
+    /// Answers the description, for a unit that binds it to storage of its own choosing.
+    InterfaceObject& AddUnbound(int dataType, const char* name, int direction, const char* defaultValue = "",
+                                const char* range = "", int flags = 0, const char* hint = "") {
+        return Append(dataType, name, direction, defaultValue, range, flags, hint);
     }
 
     const std::vector<InterfaceObject>& Items() const noexcept { return items_; }

@@ -8,7 +8,8 @@
 namespace {
 
 void ListUnitPlugs(Module_Info& type) {
-    const std::unique_ptr<ug_base> unit(type.unitFactory());
+    const std::unique_ptr<ug_base> unit(type.CreateUnit());
+    if (!unit) return;
     InterfaceObjectArray list;
     unit->ListInterface(list);
     type.plugDescriptions = list.Items();

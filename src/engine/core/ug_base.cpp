@@ -85,6 +85,9 @@ void ug_base::ReceiveState(const ug_event& event) noexcept {
 ug_base* ug_base::Clone(CUGLookupList&) {
     // Owned here until it is listed: building its plugs may run out of memory.
     std::unique_ptr<ug_base> owned(Create());
+    if (!owned) {
+        return nullptr; // a unit whose type could not give it another instance
+    }
     ug_base* clone = owned.get();
     clone->documentModule = documentModule;
     clone->sortOrder = sortOrder;

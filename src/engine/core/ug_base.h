@@ -58,9 +58,10 @@ public:
 
     void HandleUINotify(int code, int value) noexcept override;
     void HandleEvent(ug_event* event) noexcept override;
-    /// A new, unconnected unit of the same type.
+    /// A new, unconnected unit of the same type; null when the type cannot make one now.
     virtual ug_base* Create() = 0;
-    /// A voice clone with the prototype's plugs and settings, listed in the prototype's clones.
+    /// A voice clone with the prototype's plugs and settings, listed in the prototype's clones;
+    /// null when Create gave no unit.
     virtual ug_base* Clone(CUGLookupList& lookup);
     /// Back onto the run list, when the unit went to sleep.
     virtual void Wake() noexcept;

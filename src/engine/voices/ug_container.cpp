@@ -341,12 +341,15 @@ Voice& ug_container::AddVoice() {
     const std::vector<ug_base*> prototypes = UnitsOf(*voices.front(), UGF_POLYPHONIC);
     for (ug_base* prototype : prototypes) {
         ug_base* clone = prototype->Clone(lookup);
+        if (!clone) {
+            continue; // an external module whose library gave no instance for this voice
+        }
         clone->flags |= UGF_POLYPHONIC;
         AddUnit(&voice, clone);
         lookup.Add(prototype, clone);
     }
     for (ug_base* prototype : prototypes) {
-        lookup.Lookup(prototype)->ConnectClone(prototype, lookup);
+        if (ug_base* clone = lookup.Lookup(prototype)) clone->ConnectClone(prototype, lookup);
     }
     return voice;
 }

@@ -32,6 +32,18 @@ void* DynamicLibrary::Symbol(const char* name) const {
     return handle_ != nullptr ? dlsym(handle_, name) : nullptr;
 }
 
+void* DynamicLibrary::OwnSymbol(const char* name) const {
+    void* symbol = Symbol(name);
+    if (symbol == nullptr) return nullptr;
+    Dl_info info{};
+    void* definedIn = nullptr;
+    void* ours = nullptr;
+    if (dladdr1(symbol, &info, &definedIn, RTLD_DL_LINKMAP) == 0 || dlinfo(handle_, RTLD_DI_LINKMAP, &ours) != 0) {
+        return nullptr;
+    }
+    return definedIn == ours ? symbol : nullptr;
+}
+
 void DynamicLibrary::Close() {
     if (handle_ != nullptr) {
         dlclose(handle_);

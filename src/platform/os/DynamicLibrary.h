@@ -18,6 +18,9 @@ public:
     const std::string& Error() const { return error_; }
     /// Address of an exported symbol, or null.
     void* Symbol(const char* name) const;
+    /// Address of a symbol the library defines itself, or null: a symbol the loader finds in
+    /// another object (a dependency, or the program itself) is not the library's.
+    void* OwnSymbol(const char* name) const;
 
 private:
     void Close();
