@@ -139,6 +139,16 @@ void CContainer::RemoveChild(CDocOb& child) {
             if (end != nullptr) std::erase(end->lines, line);
         }
     }
+    // Panel objects showing the child let go of it: a reference to a removed object would be
+    // written into the patch when it is saved.
+    for (const auto& sibling : children) {
+        if (auto* tabs = dynamic_cast<CTabBox*>(sibling.get())) {
+            std::erase_if(tabs->pages, [&](const CTabBox::Page& page) { return page.object == &child; });
+        } else if (auto* control = dynamic_cast<control_ob*>(sibling.get())) {
+            std::erase_if(control->members, [&](const control_ob::Member& member) { return member.object == &child; });
+            if (auto* group = dynamic_cast<control_group_ob*>(control)) std::erase(group->groupMembers, &child);
+        }
+    }
     Notify(NC_CHILD_REMOVING, reinterpret_cast<std::intptr_t>(&child));
     const bool wasPatchSelect = IsOfType(child, kPatchSelect);
     CountPatchSelect(child, -1);

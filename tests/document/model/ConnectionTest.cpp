@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/CLine2.h"
+#include "document/model/PanelLayoutObjects.h"
 #include "platform/os/MessageSink.h"
 #include "support/PatchBuilder.h"
 
@@ -151,6 +152,28 @@ TEST_F(Connections, RemovingAModuleTakesItsConnectionsAndBoundaryLinksWithIt) {
 
     patch.Patch().RemoveChild(inner);
     EXPECT_EQ(ChildCount(), children - 4);
+}
+
+TEST_F(Connections, RemovingAModuleTakesItOffTheTabsAndControlsThatShowIt) {
+    auto& a = patch.Add("Oscillator", "A");
+    auto& b = patch.Add("Oscillator", "B");
+    auto tabs = std::make_unique<CTabBox>();
+    tabs->pages = {{&a, 0}, {&b, 1}};
+    auto group = std::make_unique<control_group_ob>();
+    group->members = {{&a}, {&b}};
+    group->groupMembers = {&a, &b};
+    CTabBox& box = *tabs;
+    control_group_ob& controls = *group;
+    patch.Patch().AddChild(std::move(tabs));
+    patch.Patch().AddChild(std::move(group));
+
+    patch.Patch().RemoveChild(a);
+
+    ASSERT_EQ(box.pages.size(), 1u);
+    EXPECT_EQ(box.pages[0].object, &b);
+    ASSERT_EQ(controls.members.size(), 1u);
+    EXPECT_EQ(controls.members[0].object, &b);
+    EXPECT_EQ(controls.groupMembers, std::vector<CDocOb*>{&b});
 }
 
 }  // namespace
