@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "document/model/SkinPixel.h"
 #include "document/parameters/ParameterTestSupport.h"
 #include "editor/controls/CMyBmpCtrl.h"
 #include "editor/skins/SkinManager.h"
 #include "editor/visual/CQuorvelViewBase.h"
+#include "editor/TestPicture.h"
 
 namespace {
 
@@ -31,30 +31,6 @@ struct Codes : Notifiable {
     std::vector<int> codes;
 };
 
-struct PictureLayout {
-    int type = CMyBmpCtrl::kAnimation;
-    int responseMode = CMyBmpCtrl::kVertical;
-    int frames = 11;
-    int frameSize = 10;
-    int rangeStart = 0;
-    int rangeEnd = 50;
-};
-
-std::unique_ptr<CAnimBitmap> Picture(const PictureLayout& layout) {
-    auto bitmap = std::make_unique<CAnimBitmap>();
-    bitmap->name = "control";
-    bitmap->width = layout.frameSize;
-    bitmap->height = layout.frameSize * layout.frames;
-    bitmap->frameSize = {layout.frameSize, layout.frameSize};
-    bitmap->maxFrame = layout.frames - 1;
-    bitmap->type = layout.type;
-    bitmap->responseMode = layout.responseMode;
-    bitmap->rangeStart = layout.rangeStart;
-    bitmap->rangeEnd = layout.rangeEnd;
-    bitmap->pixels.assign(static_cast<std::size_t>(bitmap->width) * bitmap->height, SkinPixel::Encode(0x808080, 0));
-    return bitmap;
-}
-
 /// One control at (20, 20) of a 100 x 100 editor, bound to a parameter of 0 ... 1000.
 class BitmapControl {
 public:
@@ -62,7 +38,7 @@ public:
         : parameter(value, "range 0,1000") {
         std::vector<SkinInfo> stored(1);
         stored[0].name = "default";
-        stored[0].bitmaps.push_back(Picture(layout));
+        stored[0].bitmaps.push_back(Picture("control", layout));
         skins.ReadSkins(stored);
         root.SetRect({0, 0, 100, 100});
         control = new CMyBmpCtrl("control", latching);

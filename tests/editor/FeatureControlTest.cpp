@@ -6,7 +6,6 @@
 
 #include "document/model/CContainer.h"
 #include "document/model/MenuCommands.h"
-#include "document/model/SkinPixel.h"
 #include "document/parameters/ParameterTestSupport.h"
 #include "editor/binding/control_mapper_base.h"
 #include "editor/binding/generic_feature.h"
@@ -15,6 +14,7 @@
 #include "editor/skins/SkinManager.h"
 #include "editor/visual/CQuorvelViewBase.h"
 #include "platform/gfx/ImageSurface.h"
+#include "editor/TestPicture.h"
 
 namespace {
 
@@ -28,29 +28,11 @@ struct Module {
 };
 using ModuleValue = variable_float_normalised_addin<Module>;
 
-struct PictureLayout {
-    int type = CSkinnedControl::kAnimation;
-    int responseMode = CSkinnedControl::kVertical;
-    int frames = 10;
-    int frameSize = 10;
-    int rangeStart = 0;
-    int rangeEnd = 50;
-    std::uint32_t colour = 0x808080;
-};
-
-std::unique_ptr<CAnimBitmap> Picture(const std::string& name, const PictureLayout& layout) {
-    auto bitmap = std::make_unique<CAnimBitmap>();
-    bitmap->name = name;
-    bitmap->width = layout.frameSize;
-    bitmap->height = layout.frameSize * layout.frames;
-    bitmap->frameSize = {layout.frameSize, layout.frameSize};
-    bitmap->maxFrame = layout.frames - 1;
-    bitmap->type = layout.type;
-    bitmap->responseMode = layout.responseMode;
-    bitmap->rangeStart = layout.rangeStart;
-    bitmap->rangeEnd = layout.rangeEnd;
-    bitmap->pixels.assign(static_cast<std::size_t>(bitmap->width) * bitmap->height, SkinPixel::Encode(layout.colour, 0));
-    return bitmap;
+/// The pictures of these tests have ten frames.
+PictureLayout TenFrames() {
+    PictureLayout layout;
+    layout.frames = 10;
+    return layout;
 }
 
 /// A 100 x 100 panel with the skins "default" and "global" (which both have a picture of the
@@ -123,13 +105,13 @@ TEST(CMyBmpCtrl2, DragsWriteTheFeatureAndUnlinkedControlsStayAtZero) {
         {-200, 0, 1.0f},
     };
     for (const auto& c : cases) {
-        FeaturePanel<CMyBmpCtrl2> panel(PictureLayout{});
+        FeaturePanel<CMyBmpCtrl2> panel(TenFrames());
         panel.Drag(c.dy, c.flags);
         EXPECT_NEAR(panel.module.value, c.expected, 1e-5f) << c.dy;
         EXPECT_NEAR(panel.control->Value(), c.expected, 1e-5f);
     }
 
-    FeaturePanel<CMyBmpCtrl2> unlinked(PictureLayout{}, 0.5f, false);
+    FeaturePanel<CMyBmpCtrl2> unlinked(TenFrames(), 0.5f, false);
     EXPECT_EQ(unlinked.control->Value(), 0.0f);
     unlinked.Drag(-10);
     EXPECT_EQ(unlinked.control->Value(), 0.0f);
@@ -137,7 +119,7 @@ TEST(CMyBmpCtrl2, DragsWriteTheFeatureAndUnlinkedControlsStayAtZero) {
 }
 
 TEST(CMyBmpCtrl2, AFeatureChangeRepaintsOnlyAMovedFrame) {
-    FeaturePanel<CMyBmpCtrl2> panel(PictureLayout{});  // frame 5 of 0 ... 9
+    FeaturePanel<CMyBmpCtrl2> panel(TenFrames());  // frame 5 of 0 ... 9
     panel.module.value = 0.52f;
     panel.feature.NotifyControls();
     EXPECT_TRUE(panel.root.TakeInvalidArea().IsEmpty());
@@ -148,7 +130,7 @@ TEST(CMyBmpCtrl2, AFeatureChangeRepaintsOnlyAMovedFrame) {
 }
 
 TEST(CMyBmpCtrl2, SteppingWalksTheFramesAndASingleFrameStaysPut) {
-    PictureLayout stepper;
+    PictureLayout stepper = TenFrames();
     stepper.responseMode = CSkinnedControl::kStepping;
     stepper.frames = 4;
     FeaturePanel<CMyBmpCtrl2> panel(stepper, 0.0f);
@@ -198,7 +180,7 @@ TEST(CMyBmpCtrlTinted, HueSaturationAndBrightnessMakeTheColourItDrawsIn) {
 
     // Linked to a module's hue, at full saturation and brightness, it draws its white picture
     // in the module's colour, repainting when the hue moves.
-    PictureLayout layout;
+    PictureLayout layout = TenFrames();
     layout.colour = 0xFFFFFF;
     FeaturePanel<CMyBmpCtrlTinted> panel(layout, 0.0f);
     Module saturation{1.0f};
