@@ -353,10 +353,12 @@ TEST(HostedPlugin, ARealPluginFromTheSystemLoadsRunsAndKeepsItsStateInThePatch) 
     }
     HostedPluginState saved;
     {
-        const unsigned floatMode = _mm_getcsr();
+        // The mode bits only: the low six bits record exceptions raised since, by any code.
+        constexpr unsigned kModeBits = ~0x3Fu;
+        const unsigned floatMode = _mm_getcsr() & kModeBits;
         HostedPatch hosted(library);
         ASSERT_TRUE(hosted.loaded);
-        EXPECT_EQ(_mm_getcsr(), floatMode) << "the plug-in's floating-point mode stays its own";
+        EXPECT_EQ(_mm_getcsr() & kModeBits, floatMode) << "the plug-in's floating-point mode stays its own";
         ASSERT_GE(PlugsNamed(hosted.module, "Signal in").size(), 1u);
         CUG& oscillator = hosted.patch.Add("Oscillator", "Source");
         oscillator.FindPlug("Audio Out")->Connect(*PlugsNamed(hosted.module, "Signal in")[0]);
