@@ -49,8 +49,9 @@ const std::string kLongText(200, 'x');
 void WriteText(void* ptr, const std::string& text) { std::strcpy(static_cast<char*>(ptr), text.c_str()); }
 
 void Receive(const VstEvents* events) {
+    const VstEvent* const* list = events->events;  // longer than the two entries declared
     for (int i = 0; i < events->numEvents; ++i) {
-        const auto* midi = reinterpret_cast<const VstMidiEvent*>(events->events[i]);
+        const auto* midi = reinterpret_cast<const VstMidiEvent*>(list[i]);
         if (logged.midiCount < TestVstPluginLog::kMaxMidi) {
             logged.midi[logged.midiCount++] = {logged.calls, midi->deltaFrames,
                                                {midi->midiData[0], midi->midiData[1], midi->midiData[2]},

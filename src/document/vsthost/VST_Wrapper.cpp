@@ -295,8 +295,10 @@ void VST_Wrapper::ReceiveEvents(const VstEvents* events) noexcept {
     const ProcessingCall& call = tProcessing;
     if (call.wrapper != this || events == nullptr) return;
     const int count = std::clamp(events->numEvents, 0, kMaxSentEvents);
+    // The list runs past the two entries the record declares.
+    const VstEvent* const* list = events->events;
     for (int i = 0; i < count; ++i) {
-        const VstEvent* event = events->events[i];
+        const VstEvent* event = list[i];
         if (event == nullptr || event->type != kVstMidiType ||
             event->byteSize < static_cast<VstInt32>(sizeof(VstMidiEvent) - 2 * sizeof(VstInt32))) {
             continue;

@@ -68,14 +68,16 @@ void CVisualOb::PaintChild(DrawContext& dc, CVisualOb* child) {
 void CVisualOb::SetDocObject(CDocOb* object) {
     if (listening_) docObject_->Unsubscribe(this);
     docObject_ = object;
+    docNotifier_ = object;
     listening_ = docObject_ != nullptr;
     if (listening_) docObject_->Subscribe(this);
 }
 
 void CVisualOb::OnNotify(Notifier* source, int code, std::intptr_t data) {
-    if (docObject_ == nullptr || source != static_cast<Notifier*>(docObject_)) return;
+    if (docObject_ == nullptr || source != docNotifier_) return;
     if (code == NC_DESTROYED) {
         docObject_ = nullptr;
+        docNotifier_ = nullptr;
         listening_ = false;
     } else if (code == kNotifyRaise) {
         BringToTop();

@@ -166,6 +166,10 @@ private:
     CVisualOb* parent_ = nullptr;
     int tabIndex_ = -1;
     CDocOb* docObject_ = nullptr;
+    /// The same object as the notifier it announces through, taken while it is whole: its
+    /// last announcement comes while it is being destroyed, when the conversion could no
+    /// longer be made.
+    Notifier* docNotifier_ = nullptr;
     /// Whether it is among the document object's listeners: from SetDocObject or Open until
     /// Close.
     bool listening_ = false;
