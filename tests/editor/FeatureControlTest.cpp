@@ -263,13 +263,11 @@ TEST(CMyTextLabel, ShowsItsParametersTextInTheCategoryColourAndCannotBeHit) {
     ImageSurface picture(100, 100);
     panel.root.Paint(picture);
     EXPECT_EQ(picture.Pixel(88, 28), 0x0000FFu);  // the default background, Windows blue
-    auto* clear = new CMyTextLabel("", CMyTextLabel::kTransparent);
-    panel.root.AddOwnedChild(clear, true);
-    clear->SetRect({10, 50, 90, 70});
-    clear->Open();
+    LabelPanel clearPanel;
+    auto* clear = clearPanel.Place(new CMyTextLabel("", CMyTextLabel::kTransparent));
     ImageSurface second(100, 100);
-    panel.root.Paint(second);
-    EXPECT_EQ(second.Pixel(88, 68), 0x000000u);
+    clearPanel.root.Paint(second);
+    EXPECT_EQ(second.Pixel(88, 28), 0x000000u);
     EXPECT_GT(clear->GetExtent().height, 0);
 }
 
