@@ -1,6 +1,7 @@
 #include "shell/qv_vst_editor.h"
 
 #include "document/model/CQuorvelDocBase.h"
+#include "editor/controls/PopulateVisual.h"
 #include "editor/layout/PanelVisualFactory.h"
 #include "shell/QvVst.h"
 
@@ -20,7 +21,7 @@ GfxRect PanelAreaOf(QvVst& plugin) {
 }  // namespace
 
 qv_vst_editor::qv_vst_editor(QvVst& plugin)
-    : AEffEditor(&plugin), view(skins, plugin.patchContainer, PanelAreaOf(plugin), PanelVisualFactory(skins)) {
+    : AEffEditor(&plugin), view(skins, plugin.patchContainer, PanelAreaOf(plugin), PanelVisualFactory(skins, &PopulateVisual)) {
     skins.ReadSkins(SkinsOf(plugin));
     if (const CQuorvelDocBase* document = plugin.app.Document()) {
         view.SetAboutText({document->aboutText, document->productName});

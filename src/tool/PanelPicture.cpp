@@ -2,6 +2,7 @@
 
 #include "document/model/CContainer.h"
 #include "document/model/CQuorvelDocBase.h"
+#include "editor/controls/PopulateVisual.h"
 #include "editor/layout/PanelVisualFactory.h"
 #include "editor/skins/SkinManager.h"
 #include "editor/visual/CQuorvelViewBase.h"
@@ -16,7 +17,7 @@ std::unique_ptr<ImageSurface> PanelPicture::Draw(const CQuorvelDocBase& document
     skins.ReadSkins(document.skins);
     CQuorvelViewBase root(skins);
     root.SetRect(area);
-    root.BuildPanel(*container, PanelVisualFactory(skins));
+    root.BuildPanel(*container, PanelVisualFactory(skins, &PopulateVisual));
     root.Open();
     root.Paint(*picture);
     return picture;
