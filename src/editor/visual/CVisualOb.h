@@ -155,6 +155,9 @@ protected:
     void ReleaseChildren();
     /// Paints `child` at its place when its rectangle meets the clip box.
     static void PaintChild(DrawContext& dc, CVisualOb* child);
+    /// Whether an object above this one shows `object`: then this one is a part of that
+    /// object's visual (its title, a display), and where the object stands is not its place.
+    bool IsPartOfVisualOf(const CDocOb* object) const;
     /// Moves the keyboard focus from this object to the next (or previous) focusable object
     /// in tab order, wrapping around.
     void MoveFocus(bool forward);
