@@ -34,6 +34,8 @@ struct WindowEvent {
     int character = 0;
     int delta = 0;
     unsigned modifiers = 0;
+    /// KeyDown: the key was already down; the keyboard repeats it while it is held.
+    bool autoRepeat = false;
     GfxRect area;
 };
 
