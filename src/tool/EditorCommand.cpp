@@ -135,7 +135,8 @@ int RunEditor(const std::vector<std::string>& arguments) {
                 ReportError(path + ": the plug-in has no audio outputs to write");
                 return kExitFailed;
             }
-            wave = std::make_unique<WaveFile>(options->waveOut, effect->numOutputs, kSampleRate, WaveSampleFormat::Float32);
+            wave = std::make_unique<WaveFile>(options->waveOut, effect->numOutputs, kSampleRate,
+                                              WaveSampleFormat::Float32);
         }
     } catch (const WaveFileError& error) {
         ReportError(error.what());

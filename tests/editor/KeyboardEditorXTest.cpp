@@ -74,7 +74,9 @@ std::string ReadText(const std::string& path) {
 /// Waits a generous while for `done`; answers it.
 bool WaitFor(const std::function<bool()>& done) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!done() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     return done();
 }
 
@@ -84,10 +86,11 @@ protected:
         if (!XvfbDisplay::Installed() || !XvfbDisplay::Installed("xdotool")) {
             GTEST_SKIP() << "Xvfb or xdotool is not installed";
         }
-        ASSERT_TRUE(WriteFileBytes(folder.File("k.yaml"), std::vector<std::uint8_t>(kSource, kSource + std::strlen(kSource))));
+        const std::vector<std::uint8_t> source(kSource, kSource + std::strlen(kSource));
+        ASSERT_TRUE(WriteFileBytes(folder.File("k.yaml"), source));
         ASSERT_EQ(Tool("build " + Quoted(folder.File("k.yaml")) + " -o " + Quoted(folder.File("k.dat"))).exitCode, 0);
-        ASSERT_EQ(Tool("bundle " + Quoted(QV_PLUGIN_PATH) + " " + Quoted(folder.File("k.dat")) + " -o " + Quoted(plugin))
-                      .exitCode, 0);
+        ASSERT_EQ(Tool("bundle " + Quoted(QV_PLUGIN_PATH) + " " + Quoted(folder.File("k.dat")) + " -o " +
+                       Quoted(plugin)).exitCode, 0);
         display = std::make_unique<XvfbDisplay>();
         ASSERT_TRUE(display->Running());
         x = std::make_unique<XHostConnection>();
@@ -97,7 +100,8 @@ protected:
         ASSERT_TRUE(editor->Started());
         unsigned long top = 0;
         ASSERT_TRUE(WaitFor([&] {
-            return std::sscanf(ReadText(folder.File("out.txt")).c_str(), "editor open %*dx%*d in window %lu", &top) == 1;
+            const std::string out = ReadText(folder.File("out.txt"));
+            return std::sscanf(out.c_str(), "editor open %*dx%*d in window %lu", &top) == 1;
         })) << ReadText(folder.File("out.txt"));
         // The plug-in's own window inside the tool's.
         ASSERT_TRUE(WaitFor([&] { return !x->Children(static_cast<xcb_window_t>(top)).empty(); }));
@@ -145,7 +149,8 @@ protected:
             for (int py = 0; py < picture.height; ++py) {
                 for (int px = 0; px < picture.width; ++px) {
                     if (picture.pixels[static_cast<std::size_t>(py) * picture.width + px] != colour) continue;
-                    box = {std::min(box.left, px), std::min(box.top, py), std::max(box.right, px + 1), std::max(box.bottom, py + 1)};
+                    box = {std::min(box.left, px), std::min(box.top, py), std::max(box.right, px + 1),
+                           std::max(box.bottom, py + 1)};
                 }
             }
             return !box.IsEmpty();
@@ -169,28 +174,36 @@ protected:
 
 using Lines = std::vector<std::string>;
 
-TEST_F(KeyboardEditorX, QAndWPlayNotes60And62AndAHeldKeyDoesNotRepeat) {
+TEST_F(KeyboardEditorX, QAndWPlayNotes60And62AndNeitherShiftNorAHeldKeyPlayMore) {
     EXPECT_EQ(Drive("keydown q keydown w keyup q", 3), (Lines{"90 60", "90 62", "80 60"}));
     EXPECT_EQ(Drive("keyup w", 4), (Lines{"90 60", "90 62", "80 60", "80 62"}));
-    // Held past the keyboard's repeat delay, E still plays once.
-    EXPECT_EQ(Drive("keydown e sleep 1.5 keyup e", 6), (Lines{"90 60", "90 62", "80 60", "80 62", "90 64", "80 64"}));
+    // R with Shift plays nothing; E held past the keyboard's repeat delay plays once.
+    EXPECT_EQ(Drive("keydown shift key r keyup shift keydown e sleep 1.5 keyup e", 6),
+              (Lines{"90 60", "90 62", "80 60", "80 62", "90 64", "80 64"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(Sent().size(), 6u);
+    // A key released while Shift is down (which makes 2 type "@") still ends its note.
+    const std::vector<std::string> sent = Drive("keydown 2 keydown shift keyup 2 keyup shift", 8);
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + 6, sent.end()), (Lines{"90 61", "80 61"}));
 }
 
 TEST_F(KeyboardEditorX, InHoldModeAClickOnASoundingKeyReleasesIt) {
-    // The grey "T" in the keyboard's corner turns hold mode on, and green.
-    const GfxRect corner = Find(0x646464);
-    ASSERT_FALSE(corner.IsEmpty());
-    Drive(ClickAt(corner.left, corner.top), 0);
-    ASSERT_FALSE(Find(0x00F000).IsEmpty());
-    // Q latches its note, which shows red.
-    EXPECT_EQ(Drive("key q", 1), (Lines{"90 60"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(Sent(), (Lines{"90 60"}));
+    // While Q is down its white key (the 15th) shows red over the keyboard's full height,
+    // which tells where the keyboard lies and how wide its keys are.
+    EXPECT_EQ(Drive("keydown q", 1), (Lines{"90 60"}));
     const GfxRect key = Find(0xFF0000);
     ASSERT_FALSE(key.IsEmpty());
-    EXPECT_EQ(Drive(ClickAt((key.left + key.right) / 2, key.bottom - 2), 2), (Lines{"90 60", "80 60"}));
+    const int keyWidth = key.Width() + 1;
+    const int left = key.left - 1 - 14 * keyWidth;
+    EXPECT_EQ(Drive("keyup q", 2), (Lines{"90 60", "80 60"}));
+
+    // The "T" in the corner turns hold mode on: Q now latches its note until a click on it.
+    Drive(ClickAt(left + 4, key.top + 4), 2);
+    EXPECT_EQ(Drive("key q", 3), (Lines{"90 60", "80 60", "90 60"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Sent().size(), 3u);
+    EXPECT_EQ(Drive(ClickAt((key.left + key.right) / 2, key.bottom - 2), 4),
+              (Lines{"90 60", "80 60", "90 60", "80 60"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -28,7 +29,7 @@ TEST(KeyboardGeometry, NotesUnderPoints) {
         {120, 19, 5, 2, 37},    {120, 19, 3, 2, 36},     {120, 19, 8, 2, 38},   // C# spans 4 to 7
         {120, 19, 13, 2, 39},   {120, 19, 14, 2, 40},    {120, 19, 16, 2, 40},  // no black key after E
         {120, 19, 5, 8, 37},    {120, 19, 5, 9, 36},                            // the upper half ends at 9
-        {120, 19, 41, 2, 46},   {120, 19, 43, 2, 48},                           // A# then no black after B
+        {120, 19, 35, 2, 46},   {120, 19, 41, 2, 47},    {120, 19, 43, 2, 48},  // A#, then none after B
         {120, 19, -1, 15, 35},  {120, 19, 5000, 15, 127},                       // beyond the window: clamped
         {500, 40, 10, 3, 37},   {500, 40, 10, 25, 36},   {500, 40, 14 * 7, 30, 48},  // 500 pixels: 14 wide
     };
@@ -69,7 +70,9 @@ protected:
     std::vector<std::pair<int, bool>> Sent() {
         rig.RunBlocks(1);
         std::vector<std::pair<int, bool>> notes;
-        for (const UMidiMessage& m : sink.received) notes.emplace_back((m.message >> 8) & 0x7F, (m.message & 0xF0) == 0x90);
+        for (const UMidiMessage& m : sink.received) {
+            notes.emplace_back((m.message >> 8) & 0x7F, (m.message & 0xF0) == 0x90);
+        }
         sink.received.clear();
         return notes;
     }
@@ -79,7 +82,9 @@ protected:
         window.OnLButtonUp(0, x, y);
     }
     /// The middle of the lower half of a white key.
-    static int WhiteX(int note) { return KeyboardGeometry(KeyboardPanel::kWidth, KeyboardPanel::kHeight).KeyRect(note).left + 2; }
+    static int WhiteX(int note) {
+        return KeyboardGeometry(KeyboardPanel::kWidth, KeyboardPanel::kHeight).KeyRect(note).left + 2;
+    }
     static constexpr int kLow = 15;
 
     UnitRig rig{64};
@@ -171,11 +176,16 @@ TEST_F(KeyboardPanelTest, SoundingKeysAreRedAndTheHoldCornerTurnsGreen) {
     window.OnKeyDown('G', 1, 0);  // 54, a black key
     const KeyboardGeometry keys(KeyboardPanel::kWidth, KeyboardPanel::kHeight);
     ImageSurface picture(KeyboardPanel::kWidth, KeyboardPanel::kHeight);
-    // How many pixels of the hold corner have the colour.
-    const auto inCorner = [&picture](std::uint32_t colour) {
+    // How many pixels of the hold corner are grey, and how many green (the "T" is drawn
+    // smoothly, so only its tone is sure).
+    const auto inCorner = [&picture](bool green) {
         int count = 0;
         for (int y = 0; y < KeyboardPanel::kHoldCorner; ++y) {
-            for (int x = 0; x < KeyboardPanel::kHoldCorner; ++x) count += picture.Pixel(x, y) == colour ? 1 : 0;
+            for (int x = 0; x < KeyboardPanel::kHoldCorner; ++x) {
+                const std::uint32_t p = picture.Pixel(x, y);
+                const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+                count += (green ? g - std::max(r, b) > 64 : r == g && g == b && r > 0x40 && r < 0xC0) ? 1 : 0;
+            }
         }
         return count;
     };
@@ -186,13 +196,13 @@ TEST_F(KeyboardPanelTest, SoundingKeysAreRedAndTheHoldCornerTurnsGreen) {
     EXPECT_EQ(picture.Pixel(cSharp.left + 1, 3), 0x000000u);
     EXPECT_EQ(picture.Pixel(g.left + 1, 15), 0xFFFFFFu);
     EXPECT_EQ(picture.Pixel(g.left - 1, 15), 0x000000u);  // the line left of G
-    EXPECT_GT(inCorner(0x646464), 0);
-    EXPECT_EQ(inCorner(0x00F000), 0);
+    EXPECT_GT(inCorner(false), 0);
+    EXPECT_EQ(inCorner(true), 0);
 
     Click(5, 5);
     window.Paint(picture);
-    EXPECT_EQ(inCorner(0x646464), 0);
-    EXPECT_GT(inCorner(0x00F000), 0);
+    EXPECT_EQ(inCorner(false), 0);
+    EXPECT_GT(inCorner(true), 0);
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ TEST_F(EditorCommand, WritesWhatThePlugInPlaysWhileTheWindowIsOpen) {
     XvfbDisplay display;
     ASSERT_TRUE(display.Running());
     const std::string wave = folder.File("out.wav"), midi = folder.File("midi.txt");
-    const ProcessRun run = RunCommand("timeout -s INT 2 " + kTool + "editor " + Quoted(plugin) + " --wave-out " +
-                                      Quoted(wave) + " --midi-out " + Quoted(midi));
+    const ProcessRun run = RunCommand("timeout --preserve-status -s INT 2 " + kTool + "editor " + Quoted(plugin) +
+                                      " --wave-out " + Quoted(wave) + " --midi-out " + Quoted(midi));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     // The demo's oscillators sound from the first block, in both outputs; it sends no MIDI.
     const WaveAudio audio = WaveFile::Read(wave);

@@ -15,6 +15,15 @@ int WhiteNote(int index) {
     return KeyboardGeometry::kFirstNote + 12 * octave + kWhiteSteps[index - 7 * octave];
 }
 
+/// The place of a white note's key, from the first key.
+int WhiteIndexOf(int note) {
+    const int semitones = note - KeyboardGeometry::kFirstNote;
+    const int octave = FloorDiv(semitones, 12);
+    const int step = semitones - 12 * octave;
+    // C D E take the even steps below F; F G A B the odd ones from it.
+    return 7 * octave + (step + (step >= 5 ? 1 : 0)) / 2;
+}
+
 /// Whether a black key follows white key `index`: none after E and B.
 bool HasBlackAfter(int index) {
     const int step = kWhiteSteps[index - 7 * FloorDiv(index, 7)];
@@ -46,13 +55,10 @@ int KeyboardGeometry::NoteAt(int x, int y) const {
 
 GfxRect KeyboardGeometry::KeyRect(int note) const {
     if (note < kFirstNote) return {};
-    const int semitones = note - kFirstNote;
-    const int octave = semitones / 12;
-    const int step = semitones % 12;
     if (IsBlack(note)) {
-        const int before = 7 * octave + static_cast<int>(std::find(kWhiteSteps, kWhiteSteps + 7, step - 1) - kWhiteSteps);
+        const int before = WhiteIndexOf(note - 1);
         return {BlackLeft(before), 0, BlackLeft(before) + BlackWidth(), height_ / 2};
     }
-    const int index = 7 * octave + static_cast<int>(std::find(kWhiteSteps, kWhiteSteps + 7, step) - kWhiteSteps);
+    const int index = WhiteIndexOf(note);
     return {index * KeyWidth() + 1, 0, (index + 1) * KeyWidth(), height_};
 }

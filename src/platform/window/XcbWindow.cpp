@@ -265,9 +265,10 @@ private:
                 // A press of a key already down is the keyboard repeating it.
                 event.autoRepeat = press && keysDown_.test(e.detail);
                 keysDown_.set(e.detail, press);
-                const xcb_keysym_t symbol = SymbolOf(e.detail, e.state);
-                event.key = KeyCodeOf(symbol);
-                event.character = CharacterOf(symbol);
+                // The key names the key whatever Shift makes it type, so that its release
+                // matches its press even when Shift changed in between.
+                event.key = KeyCodeOf(SymbolOf(e.detail, 0));
+                event.character = CharacterOf(SymbolOf(e.detail, e.state));
                 if (event.key == 0 && event.character == 0) return;
                 event.kind = press ? WindowEvent::Kind::KeyDown : WindowEvent::Kind::KeyUp;
                 event.modifiers = ModifiersOf(e.state);
