@@ -47,8 +47,11 @@ constexpr int kKeyUp = 38;
 constexpr int kKeyRight = 39;
 constexpr int kKeyDown = 40;
 constexpr int kKeyDelete = 46;
-/// In the flags of a key: Shift was held.
+/// In the flags of a key: Shift was held; Ctrl was held; the key was already down (the
+/// keyboard's auto-repeat).
 constexpr unsigned kKeyShift = 1u << 16;
+constexpr unsigned kKeyControl = 1u << 17;
+constexpr unsigned kKeyRepeated = 1u << 30;
 /// In the flags of a mouse message: the left button is down; Shift, Ctrl are held.
 constexpr unsigned kMouseLeft = 0x1;
 constexpr unsigned kMouseShift = 0x4;
