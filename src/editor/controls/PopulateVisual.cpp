@@ -2,7 +2,10 @@
 
 #include "document/model/CPlug2.h"
 #include "document/model/CUG.h"
+#include "document/model/ModuleDocuments.h"
 #include "editor/controls/CMyTextLabel.h"
+#include "editor/displays/EnvelopeEditor.h"
+#include "editor/displays/WaveShapeEditor.h"
 #include "editor/layout/Ctl_Wnd.h"
 
 namespace {
@@ -24,4 +27,6 @@ void AddTitle(CUG& module, Ctl_Wnd& frame) {
 
 void PopulateVisual(CUG& module, Ctl_Wnd& frame) {
     AddTitle(module, frame);
+    if (auto* envelope = dynamic_cast<Ctl_Env_Edit*>(&module)) PopulateEnvelopeEditor(*envelope, frame);
+    if (auto* shaper = dynamic_cast<Ctl_WaveShape*>(&module)) PopulateWaveShapeEditor(*shaper, frame);
 }
