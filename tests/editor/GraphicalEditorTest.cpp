@@ -9,7 +9,10 @@
 
 #include "document/model/ModuleDocuments.h"
 #include "editor/displays/EnvelopeEditor.h"
+#include "editor/controls/PopulateVisual.h"
 #include "editor/displays/WaveShapeEditor.h"
+#include "editor/layout/CGroup.h"
+#include "editor/layout/Ctl_Wnd.h"
 #include "editor/skins/SkinManager.h"
 #include "editor/visual/CMyOwnerDrawn.h"
 #include "editor/visual/CQuorvelViewBase.h"
@@ -231,6 +234,34 @@ TEST(WaveShapeEditor, AFormulaIsDrawnAsTheCurveItGivesWithoutPoints) {
         panel.Drag(c.column, c.row, c.column, c.row - 20);
         EXPECT_EQ(shaper.ValueText(), c.formula) << "nothing to drag";
     }
+}
+
+/// Whether a module's frame shows an `Editor` in the row below its title.
+template <class Editor>
+bool FrameShows(CControl& module) {
+    SkinManager skins;
+    CQuorvelViewBase root{skins};
+    root.SetRect({0, 0, 300, 200});
+    auto* frame = new Ctl_Wnd(module, &PopulateVisual);
+    root.AddOwnedChild(frame, true);
+    root.Open();
+    int row = 0;
+    for (auto it = frame->Grid()->CreateChildIterator(); !it->IsDone(); it->Next(), ++row) {
+        auto* window = dynamic_cast<CMyOwnerDrawn*>(it->Current());
+        if (row == 1) return window != nullptr && dynamic_cast<Editor*>(&window->Owner()) != nullptr;
+    }
+    return false;
+}
+
+TEST(GraphicalEditors, ModuleFramesShowTheirEditorsBelowTheTitle) {
+    Ctl_Env_Edit envelope;
+    EXPECT_TRUE(FrameShows<EnvelopeEditor>(envelope));
+    Ctl_WaveShape points;
+    EXPECT_TRUE(FrameShows<WaveShapeEditor>(points));
+    EXPECT_EQ(points.ValueText(), ShaperCurve::kDefaultPoints);
+    Ctl_WaveShape2 formula;
+    EXPECT_TRUE(FrameShows<WaveShapeEditor>(formula));
+    EXPECT_EQ(formula.ValueText(), ShaperCurve::kDefaultFormula);
 }
 
 }  // namespace
