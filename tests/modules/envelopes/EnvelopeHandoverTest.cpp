@@ -32,11 +32,12 @@ TEST(EnvelopeHandover, TextsOfferedWhileTheAudioThreadTakesThemArriveWhole) {
         const EnvelopeSegmentTable& table = unit.Segments();
         const int points = table.Count() - 1;
         const float level = table[0].level;
-        const bool whole = (points == 200 && level == 0.25f) || (points == 120 && level == 0.75f) || points == 3;
+        ++taken;
+        if (points == 3 && level == 1.0f) continue; // the default, before the first text arrived
         bool even = true;
         for (int k = 0; k < points; ++k) even = even && table[k].level == level;
+        const bool whole = (points == 200 && level == 0.25f) || (points == 120 && level == 0.75f);
         if (!whole || !even) ++torn;
-        ++taken;
     }
     panel.join();
     unit.SetFromStoredValue(false);
