@@ -25,10 +25,10 @@ public:
 
     /// Calls `visit(point, isSustain)` for each point of `text`, at most kMaxPoints, and
     /// answers how many. Reading stops at the first point that is not closed (the points before
-    /// it stay). An empty text reads as the default. Neither allocates nor throws, so the audio
-    /// thread reads with it too.
+    /// it stay). An empty text reads as the default. It allocates nothing itself and throws
+    /// only what `visit` throws, so the audio thread reads with it too.
     template <class Visit>
-    static int Read(std::string_view text, Visit&& visit) noexcept {
+    static int Read(std::string_view text, Visit&& visit) noexcept(noexcept(visit(Point{}, false))) {
         if (text.empty()) text = kDefault;
         int count = 0;
         while (count < kMaxPoints) {
