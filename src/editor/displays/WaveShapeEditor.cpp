@@ -22,15 +22,15 @@ double VoltsOfY(int pixel) { return 5.0 - pixel * 0.1; }
 /// A pixel coordinate far outside the area is drawn as one just outside it.
 int NearArea(double pixel) { return static_cast<int>(std::lround(std::clamp(pixel, -1.0, kSide + 1.0))); }
 
+/// The pixel column and row of volts.
+int PixelX(double volts) { return NearArea((volts + 5.0) * 10.0); }
+int PixelY(double volts) { return NearArea((5.0 - volts) * 10.0); }
+
 }  // namespace
 
 WaveShapeEditor::WaveShapeEditor(CControl& control, Source source) : control_(control), source_(source) {
     formulaCurve_.SetSize(ShaperCurve::kEntries);
 }
-
-int WaveShapeEditor::PixelX(double volts) { return NearArea((volts + 5.0) * 10.0); }
-
-int WaveShapeEditor::PixelY(double volts) { return NearArea((5.0 - volts) * 10.0); }
 
 bool WaveShapeEditor::FollowText() {
     std::string text = control_.ValueText();

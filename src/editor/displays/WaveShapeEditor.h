@@ -32,9 +32,6 @@ public:
 
     /// The area's side in pixels.
     static constexpr int kSide = 100;
-    /// Pixels of a point in volts, and back.
-    static int PixelX(double volts);
-    static int PixelY(double volts);
 
 private:
     /// Takes the module's current text, writing the default for an empty one; answers whether
