@@ -5,6 +5,7 @@
 
 #include "document/model/CContainer.h"
 #include "document/model/CControl.h"
+#include "document/model/EnvelopePoints.h"
 #include "document/model/HostedPluginDocument.h"
 #include "document/model/PatchSelectLink.h"
 #include "document/model/Refreshable.h"
@@ -178,10 +179,22 @@ public:
     void Serialize(Archive& ar) override;
 };
 
+/// The multistage envelope: its value is the text of the envelope's points.
 class Ctl_Env_Edit : public Ctl_SelfDrawing {
 public:
     QV_PERSISTENT_CLASS
     Ctl_Env_Edit() : Ctl_SelfDrawing(kStrings, 128) {}
+    /// The points as the panel edits them, following the value the control presents (a
+    /// program change or an undo moves them too).
+    EnvelopePoints& Points() {
+        points_.Follow(ValueText());
+        return points_;
+    }
+    /// Stores the edited points as the control's value, which hands them to the engine.
+    void StorePoints() { SetValueText(points_.Text()); }
+
+private:
+    EnvelopePoints points_;
 };
 
 class Ctl_FreqAn : public Ctl_SelfDrawing {

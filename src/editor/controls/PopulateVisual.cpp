@@ -5,6 +5,8 @@
 #include "document/model/ModuleDocuments.h"
 #include "editor/controls/CMyTextLabel.h"
 #include "editor/controls/KeyboardPanel.h"
+#include "editor/displays/EnvelopeEditor.h"
+#include "editor/displays/WaveShapeEditor.h"
 #include "editor/layout/Ctl_Wnd.h"
 
 namespace {
@@ -27,4 +29,6 @@ void AddTitle(CUG& module, Ctl_Wnd& frame) {
 void PopulateVisual(CUG& module, Ctl_Wnd& frame) {
     AddTitle(module, frame);
     if (auto* keyboard = dynamic_cast<Ctl_Keyboard2*>(&module)) PopulateKeyboard(*keyboard, frame);
+    if (auto* envelope = dynamic_cast<Ctl_Env_Edit*>(&module)) PopulateEnvelopeEditor(*envelope, frame);
+    if (auto* shaper = dynamic_cast<Ctl_WaveShape*>(&module)) PopulateWaveShapeEditor(*shaper, frame);
 }
