@@ -2,7 +2,12 @@
 
 #include "document/model/CPlug2.h"
 #include "document/model/CUG.h"
+#include "document/model/ModuleDocuments.h"
 #include "editor/controls/CMyTextLabel.h"
+#include "editor/controls/LevelPanel.h"
+#include "editor/controls/ListPanel.h"
+#include "editor/controls/SliderPanel.h"
+#include "editor/controls/TextPanel.h"
 #include "editor/layout/Ctl_Wnd.h"
 
 namespace {
@@ -24,4 +29,9 @@ void AddTitle(CUG& module, Ctl_Wnd& frame) {
 
 void PopulateVisual(CUG& module, Ctl_Wnd& frame) {
     AddTitle(module, frame);
+    if (auto* slider = dynamic_cast<Ctl_Slider*>(&module)) PopulateSlider(*slider, frame);
+    if (auto* list = dynamic_cast<Ctl_Combo*>(&module)) PopulateCombo(*list, frame);
+    if (auto* light = dynamic_cast<Ctl_LED*>(&module)) PopulateLevel(*light, "led", frame);
+    if (auto* meter = dynamic_cast<Ctl_PeakMeter*>(&module)) PopulateLevel(*meter, "bar_graph1", frame);
+    if (auto* text = dynamic_cast<Ctl_Text*>(&module)) PopulateText(*text, frame);
 }
