@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/model/ModuleDocuments.h"
+#include "document/model/SkinRecords.h"
 #include "editor/controls/CMyBmpCtrl.h"
 #include "editor/controls/CMyBrowseButton.h"
 #include "editor/controls/CMyButton.h"
@@ -26,6 +27,7 @@
 #include "editor/layout/PanelVisualFactory.h"
 #include "editor/skins/SkinManager.h"
 #include "editor/visual/CQuorvelViewBase.h"
+#include "platform/gfx/ImageSurface.h"
 #include "editor/TestPicture.h"
 #include "modules/switches/SwitchesRig.h"
 
@@ -66,6 +68,12 @@ protected:
         for (const char* name : {"button", "button_sm", "led", "arrow_left", "arrow_right"}) {
             stored[0].bitmaps.push_back(Picture(name, button));
         }
+        auto edit = std::make_unique<SkinFontInfo>();
+        edit->category = "control_edit";
+        edit->face = "Arial";
+        edit->size = 11;
+        edit->colour = 0x000000;
+        stored[0].fonts.push_back(std::move(edit));
         skins.ReadSkins(stored);
     }
 
@@ -97,8 +105,28 @@ protected:
         std::vector<CVisualOb*> rows = Children(*frame->Grid());
         EXPECT_FALSE(rows.empty());
         EXPECT_NE(dynamic_cast<CMyTextLabel*>(rows.front()), nullptr) << "the title comes first";
+        // The frame grew beyond the module's stored rectangle and stored its new one; the
+        // title stays in its row.
+        EXPECT_EQ(rows.front()->GetRect().left, 0);
+        EXPECT_EQ(rows.front()->GetRect().top, 0);
         if (!rows.empty()) rows.erase(rows.begin());
         return rows;
+    }
+
+    /// How many pixels inside `control` (two pixels in from its edges) are black, as text in
+    /// the skin's edit font is.
+    int InkIn(CVisualOb& control) {
+        const GfxRect area = root.GetClientRect();
+        ImageSurface picture(area.Width(), area.Height());
+        root.Paint(picture);
+        const GfxRect rect = control.GetRect();
+        int x = 0, y = 0;
+        control.ToScreenPoint(x, y);
+        int ink = 0;
+        for (int row = y + 2; row < y + rect.Height() - 2; ++row) {
+            for (int column = x + 2; column < x + rect.Width() - 2; ++column) ink += picture.Pixel(column, row) == 0 ? 1 : 0;
+        }
+        return ink;
     }
 
     /// A left click in the middle of `control`.
@@ -153,6 +181,7 @@ TEST_F(ControlPanels, EachSliderAppearanceBuildsItsControlAndAReadoutUnlessTurne
         ASSERT_NE(readout, nullptr) << c.appearance;
         EXPECT_EQ(readout->Watched(), dynamic_cast<generic_parameter*>(sliders[i]));
         EXPECT_EQ(readout->TabIndex(), 2);
+        EXPECT_GT(InkIn(*readout), 0) << c.appearance << ": the value shows from the start";
         if (c.kind == nullptr) continue;
         EXPECT_EQ(typeid(*rows[0]), *c.kind) << c.appearance;
         EXPECT_EQ(rows[0]->TabIndex(), 1);

@@ -111,6 +111,14 @@ int CMyEdit::OffsetAt(int x) {
     return best;
 }
 
+void CMyEdit::SetRect(const GfxRect& rect) {
+    const bool resized = rect.Width() != GetRect().Width();
+    CPaintObject::SetRect(rect);
+    if (!resized) return;
+    scroll_ = 0;
+    CaretMoved();
+}
+
 void CMyEdit::CaretMoved() {
     const GfxFont font = ControlTextStyle(*this, kFont).font;
     const int caretX = font.TextExtent(text_.substr(0, static_cast<std::size_t>(caret_))).width;

@@ -53,6 +53,9 @@ CVisualOb::Extent CMyTextLabel::GetExtent() {
 }
 
 void CMyTextLabel::OnNotify(Notifier* source, int code, std::intptr_t data) {
+    // A label names the object it shows; where that object stands on the panel is the place of
+    // the object's frame, not of the label inside it.
+    if (code == NC_RECTANGLE_CHANGED) return;
     CPaintObject::OnNotify(source, code, data);
     if (code == NC_NAME_CHANGED && data != 0) SetText(*reinterpret_cast<const std::string*>(data));
 }

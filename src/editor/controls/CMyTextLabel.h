@@ -29,7 +29,8 @@ public:
     void DrawSelf(DrawContext& dc) override;
     /// The text's size in the category's font; an empty text measures a placeholder.
     Extent GetExtent() override;
-    /// A new name from the object it shows (the argument points to the text).
+    /// A new name from the object it shows (the argument points to the text). The label keeps
+    /// its place when the object moves.
     void OnNotify(Notifier* source, int code, std::intptr_t data) override;
     /// Shows the watched parameter's text.
     void OnParamChanged() override;
