@@ -224,6 +224,15 @@ TEST_F(ControlPanels, ButtonAppearancesKeepTheSliderAtTheEndsOfItsRange) {
         button.SetValue(written);
         EXPECT_EQ(heldValue.DoubleValue(-1), expected) << written;
     }
+    // So does a number typed into the button's readout.
+    CVisualOb& readout = *Content(held).at(1);
+    for (const auto& [typed, expected] :
+         std::vector<std::pair<std::string, double>>{{"4.9", 2.0}, {"5", 8.0}, {"-20", 2.0}, {"7", 8.0}}) {
+        Click(readout);  // gains the focus, the whole text selected
+        for (char c : typed) root.Char(static_cast<unsigned char>(c), 1, 0);
+        root.Char(kKeyEnter, 1, 0);
+        EXPECT_EQ(heldValue.DoubleValue(-1), expected) << typed;
+    }
     // A knob writes what it is turned to.
     CUG& knob = Add("Slider", {{"Appearance", "3"}, {"Lo Value", "2"}, {"Hi Value", "8"}});
     root.Close();
@@ -408,15 +417,19 @@ TEST_F(ControlPanels, ATextFieldGetsABrowseButtonWhenItsTextIsAFileName) {
     EXPECT_GE(row[1]->GetRect().left, row[0]->GetRect().right) << "beside the field";
 }
 
-TEST_F(ControlPanels, ALightShowsTheLevelItsUnitReports) {
+TEST_F(ControlPanels, LightsAndMetersShowTheLevelTheirUnitReports) {
     CUG& light = Add("LED Indicator", {{"Signal in", "5"}});
     CUG& dark = Add("LED Indicator", {{"Signal in", "1"}});
+    CUG& meter = Add("Peak Meter");
     auto& lightValue = dynamic_cast<Ctl_LED&>(light);
     auto& darkValue = dynamic_cast<Ctl_LED&>(dark);
     Show();
     auto& lamp = dynamic_cast<CMyBmpCtrl&>(*Content(light).at(0));
     EXPECT_EQ(lamp.BitmapName(), "led");
     EXPECT_NE(lamp.Flags() & VF_DISABLED, 0u) << "clicks go through";
+    auto& bar = dynamic_cast<CMyBmpCtrl&>(*Content(meter).at(0));
+    EXPECT_EQ(bar.BitmapName(), "bar_graph1");
+    EXPECT_NE(bar.Flags() & VF_DISABLED, 0u);
 
     rig.Start();
     rig.RunBlocks(2);

@@ -149,9 +149,8 @@ public:
     bool IsAutomatable() const override { return true; }
     float NormalisedValue() const override;
     void SetNormalisedValue(float x) override;
-
-private:
-    /// The two ends of the slider's range, in single precision as the panel has them.
+    /// The two ends of the slider's range ("Lo Value", "Hi Value"), in single precision as the
+    /// panel has them.
     std::pair<float, float> Range() const;
 };
 

@@ -32,9 +32,9 @@ std::string control_mapper_bmc_param::GetText() { return Watched() != nullptr ? 
 
 void control_mapper_bmc_param::OnParamChanged() { control_.ShowValue(GetValue()); }
 
-void control_mapper_bmc_ends::SetValue(float value) {
-    control_mapper_bmc_param::SetValue(value >= 0.5f ? 1.0f : 0.0f);
-}
+float NearerEnd(float position) { return position >= 0.5f ? 1.0f : 0.0f; }
+
+void control_mapper_bmc_ends::SetValue(float value) { control_mapper_bmc_param::SetValue(NearerEnd(value)); }
 
 control_mapper_bmc_enum::control_mapper_bmc_enum(MappedControl& control, generic_parameter* parameter, int mode,
                                                  std::string onText)

@@ -73,10 +73,12 @@ void CMyEdit::Commit() {
     if (!changed_) return;
     changed_ = false;
     if (generic_parameter* parameter = Watched(); parameter != nullptr && !IsReadOnly()) {
-        parameter->SetValueText(text_);
+        Write(*parameter, text_);
     }
     Revert();  // the parameter's own form of what was typed
 }
+
+void CMyEdit::Write(generic_parameter& parameter, const std::string& text) { parameter.SetValueText(text); }
 
 void CMyEdit::Replace(const std::string& text) {
     const int from = std::min(caret_, anchor_);

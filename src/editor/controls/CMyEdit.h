@@ -35,6 +35,10 @@ public:
     void OnParamChanged() override;
     void OnEditableChanged() override;
 
+protected:
+    /// Writes what was typed to the parameter.
+    virtual void Write(generic_parameter& parameter, const std::string& text);
+
 private:
     /// The parameter's text as the field shows it: numbers with a fraction with three
     /// decimals.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "document/model/ModuleDocuments.h"
+#include "document/parameters/NumberText.h"
 #include "editor/binding/control_mapper.h"
 #include "editor/controls/CMyBmpCtrl.h"
 #include "editor/controls/CMyButton.h"
@@ -12,6 +13,9 @@
 #include "editor/layout/Ctl_Wnd.h"
 
 namespace {
+
+/// The readout's width in characters.
+constexpr int kReadoutWidth = 5;
 
 enum Appearance {
     kNone = -1,
@@ -26,6 +30,28 @@ enum Appearance {
     kSmallButton,
     kSmallToggleButton,
 };
+
+/// The readout of a button: a number typed into it goes to the nearer end of the range, as
+/// the button's own presses do.
+class CEndsReadout : public CMyEdit {
+public:
+    explicit CEndsReadout(Ctl_Slider& slider) : CMyEdit(kReadoutWidth), slider_(slider) {}
+
+protected:
+    void Write(generic_parameter& parameter, const std::string& text) override {
+        const auto [lo, hi] = slider_.Range();
+        const double position = hi != lo ? (ParseDoubleText(text) - lo) / (static_cast<double>(hi) - lo) : 0.0;
+        parameter.SetNormalisedValue(NearerEnd(static_cast<float>(position)));
+    }
+
+private:
+    Ctl_Slider& slider_;
+};
+
+bool IsButton(int appearance) {
+    return appearance == kButton || appearance == kToggleButton || appearance == kPlainButton ||
+           appearance == kSmallButton || appearance == kSmallToggleButton;
+}
 
 /// A skinned control on the slider's value. A button writes only the two ends of the range.
 CVisualOb* Skinned(Ctl_Slider& slider, const char* bitmap, bool button, bool latching = false) {
@@ -74,7 +100,7 @@ void PopulateSlider(Ctl_Slider& slider, Ctl_Wnd& frame) {
         frame.AddControl(control);
     }
     if (ModulePlugNumber(slider, "Show Readout", 1) != 1) return;
-    auto* readout = new CMyEdit(5);
+    CMyEdit* readout = IsButton(appearance) ? new CEndsReadout(slider) : new CMyEdit(kReadoutWidth);
     readout->Watch(&slider);
     readout->SetTabIndex(2);
     frame.AddControl(readout);
