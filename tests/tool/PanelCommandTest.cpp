@@ -12,6 +12,8 @@
 #include "e2e/ProcessRun.h"
 #include "platform/gfx/ImageSurface.h"
 #include "support/TempFolder.h"
+#include "support/XvfbDisplay.h"
+#include "tool/PluginHost.h"
 
 namespace {
 
@@ -40,20 +42,26 @@ Difference Compare(const ImageSurface::Picture& a, const ImageSurface::Picture& 
     return difference;
 }
 
-/// Compares a drawn picture with the kept one of that name, leaving room for text drawn by
-/// other versions of the fonts (pictures are copied exactly).
-void ExpectGolden(const ImageSurface::Picture& picture, const std::string& drawnFile, const std::string& name) {
-    const std::string kept = kSource + "/tests/tool/golden/" + name;
-    if (std::getenv("QV_REFRESH_GOLDEN") != nullptr) {
-        std::filesystem::copy_file(drawnFile, kept, std::filesystem::copy_options::overwrite_existing);
-        return;
-    }
-    const auto golden = ImageSurface::ReadPng(kept);
+/// Compares a picture with the kept one of that name, leaving room for text drawn by other
+/// versions of the fonts (pictures are copied exactly).
+void ExpectMatchesKept(const ImageSurface::Picture& picture, const std::string& name) {
+    const auto golden = ImageSurface::ReadPng(kSource + "/tests/tool/golden/" + name);
     ASSERT_EQ(picture.width, golden.width);
     ASSERT_EQ(picture.height, golden.height);
     const Difference difference = Compare(picture, golden, 24);
     EXPECT_LE(difference.pixelsBeyondSlack, static_cast<int>(golden.pixels.size() / 200))
         << "largest channel difference " << difference.largest;
+}
+
+/// As ExpectMatchesKept for a picture `quorvel panel` drew into `drawnFile`, which replaces
+/// the kept one instead when QV_REFRESH_GOLDEN is set.
+void ExpectGolden(const std::string& drawnFile, const std::string& name) {
+    if (std::getenv("QV_REFRESH_GOLDEN") != nullptr) {
+        std::filesystem::copy_file(drawnFile, kSource + "/tests/tool/golden/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+        return;
+    }
+    ExpectMatchesKept(ImageSurface::ReadPng(drawnFile), name);
 }
 
 class PanelCommand : public ::testing::Test {
@@ -72,8 +80,8 @@ TEST_F(PanelCommand, AnExamplePanelMatchesItsGoldenPicture) {
     const ProcessRun drawn = RunCommand(kTool + "panel " + Quoted(patch) + " -o " + Quoted(folder.File("panel.png")));
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
     EXPECT_EQ(drawn.err, "");
+    ExpectGolden(folder.File("panel.png"), "two-oscillators-panel.png");
     const auto picture = ImageSurface::ReadPng(folder.File("panel.png"));
-    ExpectGolden(picture, folder.File("panel.png"), "two-oscillators-panel.png");
 
     // The same panel from a plug-in that carries the patch, enlarged.
     const std::string plugin = folder.File("Two.so");
@@ -154,24 +162,62 @@ modules:
       - Channel.Choice -> Fed.Channel
 )";
 
-TEST(ControlsPanel, EveryAppearanceAndLayoutObjectMatchesItsGoldenPicture) {
-    TempFolder folder;
-    namespace fs = std::filesystem;
-    const fs::path skin = fs::path(folder.Path()) / "skins" / "default";
-    fs::create_directories(skin.parent_path());
-    fs::copy(kSource + "/examples/skins/default", skin);
-    for (const char* part : {".bmp", ".txt", "_mask.bmp"}) {
-        fs::copy_file(skin / (std::string("knob_med") + part), skin / (std::string("switch_rotary") + part));
+/// The patch above built from its source beside its skin.
+class ControlsPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        const fs::path skin = fs::path(folder.Path()) / "skins" / "default";
+        fs::create_directories(skin.parent_path());
+        fs::copy(kSource + "/examples/skins/default", skin);
+        for (const char* part : {".bmp", ".txt", "_mask.bmp"}) {
+            fs::copy_file(skin / (std::string("knob_med") + part), skin / (std::string("switch_rotary") + part));
+        }
+        std::ofstream(folder.File("controls.yaml")) << kControlsPatch;
+        const ProcessRun built = RunCommand(kTool + "build " + Quoted(folder.File("controls.yaml")) + " -o " + Quoted(patch));
+        ASSERT_EQ(built.exitCode, 0) << built.err;
     }
-    std::ofstream(folder.File("controls.yaml")) << kControlsPatch;
-    const ProcessRun built = RunCommand(kTool + "build " + Quoted(folder.File("controls.yaml")) + " -o " +
-                                        Quoted(folder.File("controls.dat")));
-    ASSERT_EQ(built.exitCode, 0) << built.err;
 
-    const ProcessRun drawn =
-        RunCommand(kTool + "panel " + Quoted(folder.File("controls.dat")) + " -o " + Quoted(folder.File("panel.png")));
+    TempFolder folder;
+    const std::string patch = folder.File("controls.dat");
+};
+
+TEST_F(ControlsPanel, EveryAppearanceAndLayoutObjectMatchesItsGoldenPicture) {
+    const ProcessRun drawn = RunCommand(kTool + "panel " + Quoted(patch) + " -o " + Quoted(folder.File("panel.png")));
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-    ExpectGolden(ImageSurface::ReadPng(folder.File("panel.png")), folder.File("panel.png"), "controls-panel.png");
+    ExpectGolden(folder.File("panel.png"), "controls-panel.png");
+}
+
+TEST_F(ControlsPanel, TheEditorWindowShowsTheSamePicture) {
+    if (!XvfbDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    if (std::getenv("QV_REFRESH_GOLDEN") != nullptr) GTEST_SKIP() << "the picture is refreshed from quorvel panel";
+    const std::string plugin = folder.File("Controls.so");
+    ASSERT_EQ(RunCommand(kTool + "bundle " + Quoted(kPlugin) + " " + Quoted(patch) + " -o " + Quoted(plugin)).exitCode, 0);
+    XvfbDisplay display;
+    ASSERT_TRUE(display.Running());
+    XHostConnection x;
+    ASSERT_TRUE(x.Connected());
+    PluginHost host(plugin);
+    ASSERT_NE(host.Effect(), nullptr) << host.Error();
+
+    ERect* rect = nullptr;
+    ASSERT_EQ(host.Dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    const int width = rect->right - rect->left;
+    const int height = rect->bottom - rect->top;
+    const xcb_window_t parent = x.CreateWindow(width, height);
+    ASSERT_EQ(host.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))), 1);
+    x.Sync();
+    const std::vector<xcb_window_t> children = x.Children(parent);
+    ASSERT_EQ(children.size(), 1u);
+    for (int i = 0; i < 3; ++i) {
+        x.Sync();
+        host.Dispatch(effEditIdle);
+    }
+    x.Sync();
+    const ImageSurface::Picture shown = x.Grab(children[0], width, height);
+    host.Dispatch(effEditClose);
+    ExpectMatchesKept(shown, "controls-panel.png");
 }
 
 TEST_F(PanelCommand, WrongCallsAndUnreadableFilesSaySo) {
