@@ -104,12 +104,13 @@ protected:
         if (frame == nullptr || frame->Grid() == nullptr) return {};
         std::vector<CVisualOb*> rows = Children(*frame->Grid());
         EXPECT_FALSE(rows.empty());
+        if (rows.empty()) return {};
         EXPECT_NE(dynamic_cast<CMyTextLabel*>(rows.front()), nullptr) << "the title comes first";
         // The frame grew beyond the module's stored rectangle and stored its new one; the
         // title stays in its row.
         EXPECT_EQ(rows.front()->GetRect().left, 0);
         EXPECT_EQ(rows.front()->GetRect().top, 0);
-        if (!rows.empty()) rows.erase(rows.begin());
+        rows.erase(rows.begin());
         return rows;
     }
 
