@@ -5,6 +5,10 @@
 #include "document/model/ModuleDocuments.h"
 #include "editor/controls/CMyTextLabel.h"
 #include "editor/controls/KeyboardPanel.h"
+#include "editor/controls/LevelPanel.h"
+#include "editor/controls/ListPanel.h"
+#include "editor/controls/SliderPanel.h"
+#include "editor/controls/TextPanel.h"
 #include "editor/displays/EnvelopeEditor.h"
 #include "editor/displays/WaveShapeEditor.h"
 #include "editor/layout/Ctl_Wnd.h"
@@ -31,4 +35,9 @@ void PopulateVisual(CUG& module, Ctl_Wnd& frame) {
     if (auto* keyboard = dynamic_cast<Ctl_Keyboard2*>(&module)) PopulateKeyboard(*keyboard, frame);
     if (auto* envelope = dynamic_cast<Ctl_Env_Edit*>(&module)) PopulateEnvelopeEditor(*envelope, frame);
     if (auto* shaper = dynamic_cast<Ctl_WaveShape*>(&module)) PopulateWaveShapeEditor(*shaper, frame);
+    if (auto* slider = dynamic_cast<Ctl_Slider*>(&module)) PopulateSlider(*slider, frame);
+    if (auto* list = dynamic_cast<Ctl_Combo*>(&module)) PopulateCombo(*list, frame);
+    if (auto* light = dynamic_cast<Ctl_LED*>(&module)) PopulateLevel(*light, "led", frame);
+    if (auto* meter = dynamic_cast<Ctl_PeakMeter*>(&module)) PopulateLevel(*meter, "bar_graph1", frame);
+    if (auto* text = dynamic_cast<Ctl_Text*>(&module)) PopulateText(*text, frame);
 }
