@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/os/Files.h"
-#include "shell/PresetFile.h"
+#include "document/archive/PresetFile.h"
 #include "shell/StateChunk.h"
 #include "tool/PluginHost.h"
 #include "tool/ToolCommand.h"

@@ -2,8 +2,10 @@
 
 #include "document/model/CPlug2.h"
 #include "document/model/CUG.h"
+#include "document/model/HostedPluginDocument.h"
 #include "editor/controls/CMyTextLabel.h"
 #include "editor/layout/Ctl_Wnd.h"
+#include "editor/vsthost/PopulateVstPlugin.h"
 
 namespace {
 
@@ -24,4 +26,5 @@ void AddTitle(CUG& module, Ctl_Wnd& frame) {
 
 void PopulateVisual(CUG& module, Ctl_Wnd& frame) {
     AddTitle(module, frame);
+    if (auto* plugin = dynamic_cast<Ctl_VST_Plugin*>(&module)) PopulateVstPlugin(*plugin, frame);
 }
