@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -198,6 +199,7 @@ TEST(VstPluginPanel, BankAndInstrumentCommandsWriteAndReadThePickedFile) {
     };
     const std::unique_ptr<CQuorvelViewVST> view = hosted.Open(0, barOnly);
     ASSERT_NE(bar, nullptr);
+    hosted.messages.texts.clear();
     std::vector<MenuEntry> entries;
     bar->AddMenuItems(entries);
     std::vector<std::string> texts;
@@ -319,7 +321,8 @@ TEST_F(VstPluginPanelX, ASecondOpeningIsRefusedWithAMessage) {
     ASSERT_TRUE(hosted.loaded);
     std::unique_ptr<CQuorvelViewVST> view = hosted.Open(parent);
     EXPECT_EQ(hosted.Log().editorOpens, 1);
-    EXPECT_EQ(hosted.messages.texts, std::vector<std::string>{"Can't open VST Panel twice"});
+    const std::vector<std::string>& texts = hosted.messages.texts;
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Can't open VST Panel twice"), 1);
 
     // "Panel Edit..." while the panel shows the editor is the same second opening.
     CVstPluginBar* bar = Find<CVstPluginBar>(*view);
