@@ -84,11 +84,17 @@ TEST(HostedPresetFile, FilesThatDoNotFitThePluginAreRefusedAndChangeNothing) {
     ASSERT_TRUE(echo.loaded && chunks.loaded);
     ASSERT_TRUE(HostedPresetFile::Save(echo.plugin(), folder.File("echo.fxb"), Kind::Bank));
     ASSERT_TRUE(HostedPresetFile::Save(chunks.plugin(), folder.File("chunks.fxb"), Kind::Bank));
+    const auto echoId = static_cast<std::uint32_t>(echo.plugin().UniqueId());
+    // The echo's ID, but a chunk where its values belong.
+    const std::vector<std::uint8_t> chunk(64, 0x3F);
+    ASSERT_TRUE(WriteFileBytes(folder.File("chunk.fxb"), PresetFile::Build(Kind::Bank, chunk, "", echoId)));
     // Another plug-in's own file, with its ID.
-    std::vector<std::uint8_t> other = PresetFile::BuildParameters(Kind::Program, std::vector<PresetFile::Program>{{"X", {0.9f, 0.9f, 0.9f, 0.9f}}}, 0x41424344);
+    const std::vector<std::uint8_t> other = PresetFile::BuildParameters(
+        Kind::Program, std::vector<PresetFile::Program>{{"X", {0.9f, 0.9f, 0.9f, 0.9f}}}, 0x41424344);
     ASSERT_TRUE(WriteFileBytes(folder.File("other.fxp"), other));
     // A bank that claims far more programs than its bytes hold.
-    std::vector<std::uint8_t> claims = PresetFile::BuildParameters(Kind::Bank, std::vector<PresetFile::Program>{{"A", {0.9f}}}, static_cast<std::uint32_t>(echo.plugin().UniqueId()));
+    std::vector<std::uint8_t> claims =
+        PresetFile::BuildParameters(Kind::Bank, std::vector<PresetFile::Program>{{"A", {0.9f}}}, echoId);
     claims[27] = 0xFF, claims[26] = 0xFF, claims[25] = 0xFF;
     ASSERT_TRUE(WriteFileBytes(folder.File("claims.fxb"), claims));
     ASSERT_TRUE(WriteFileBytes(folder.File("short.fxp"), {'C', 'c', 'n', 'K', 0, 0}));
@@ -99,7 +105,8 @@ TEST(HostedPresetFile, FilesThatDoNotFitThePluginAreRefusedAndChangeNothing) {
         const char* file;
         const char* message;
     } cases[] = {
-        {"chunks.fxb", "This file not compatible\n"},  // a chunk where values belong
+        {"chunk.fxb", "This file not compatible\n"},
+        {"chunks.fxb", "This file not compatible\n"},  // another plug-in's
         {"other.fxp", "This file not compatible\n"},
         {"claims.fxb", "This file is not a complete preset file.\n"},
         {"short.fxp", "This file is not a complete preset file.\n"},
