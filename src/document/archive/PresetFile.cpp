@@ -69,7 +69,9 @@ public:
     /// `count` parameter values; a count the rest of the file cannot hold is refused before
     /// anything is allocated for it.
     std::vector<float> Values(std::uint32_t count) {
-        if (count > (bytes_.size() - position_) / 4) throw PresetFileError("This file is not a complete preset file.\n");
+        if (count > (bytes_.size() - position_) / 4) {
+            throw PresetFileError("This file is not a complete preset file.\n");
+        }
         std::vector<float> values(count);
         for (float& value : values) value = std::bit_cast<float>(Word());
         return values;
@@ -82,8 +84,8 @@ private:
 
 } // namespace
 
-std::vector<std::uint8_t> PresetFile::Build(Kind kind, std::span<const std::uint8_t> chunk, const std::string& programName,
-                                            std::uint32_t pluginId) {
+std::vector<std::uint8_t> PresetFile::Build(Kind kind, std::span<const std::uint8_t> chunk,
+                                            const std::string& programName, std::uint32_t pluginId) {
     std::vector<std::uint8_t> out;
     if (kind == Kind::Program) {
         PutHeader(out, kProgramChunkMagic, pluginId, 1); // one "parameter": the chunk
@@ -97,7 +99,8 @@ std::vector<std::uint8_t> PresetFile::Build(Kind kind, std::span<const std::uint
     return out;
 }
 
-std::vector<std::uint8_t> PresetFile::BuildParameters(Kind kind, std::span<const Program> programs, std::uint32_t pluginId) {
+std::vector<std::uint8_t> PresetFile::BuildParameters(Kind kind, std::span<const Program> programs,
+                                                      std::uint32_t pluginId) {
     std::vector<std::uint8_t> out;
     if (kind == Kind::Program) {
         PutProgram(out, programs.empty() ? Program{} : programs.front(), pluginId);

@@ -93,7 +93,8 @@ bool HostedPresetFile::Load(VST_Wrapper& plugin, const std::string& path) {
         return true;
     }
     const int current = plugin.GetProgram();
-    const std::size_t count = std::min(contents.programs.size(), static_cast<std::size_t>(std::max(1, plugin.NumPrograms())));
+    const auto programs = static_cast<std::size_t>(std::max(1, plugin.NumPrograms()));
+    const std::size_t count = std::min(contents.programs.size(), programs);
     for (std::size_t i = 0; i < count; ++i) {
         plugin.SetProgram(static_cast<int>(i));
         ApplyProgram(plugin, contents.programs[i]);

@@ -28,7 +28,8 @@ CUG* CPortalWnd::FindTarget(const CPortal& portal) const {
     if (portal.parent == nullptr) return nullptr;
     for (const auto& child : portal.parent->children) {
         auto* module = dynamic_cast<CUG*>(child.get());
-        const bool shown = dynamic_cast<CContainer*>(module) != nullptr || dynamic_cast<Ctl_VST_Plugin*>(module) != nullptr;
+        const bool shown =
+            dynamic_cast<CContainer*>(module) != nullptr || dynamic_cast<Ctl_VST_Plugin*>(module) != nullptr;
         if (shown && module->title == portal.caption) return module;
     }
     return nullptr;

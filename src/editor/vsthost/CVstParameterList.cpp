@@ -87,7 +87,8 @@ void CVstParameterList::DoLButtonUp(unsigned flags, int x, int y) {
 
 void CVstParameterList::SetFromSlider(int x) {
     const GfxRect slider = SliderRect(dragged_);
-    const float value = std::clamp(static_cast<float>(x - slider.left - 1) / static_cast<float>(slider.Width() - 2), 0.0f, 1.0f);
+    const float along = static_cast<float>(x - slider.left - 1) / static_cast<float>(slider.Width() - 2);
+    const float value = std::clamp(along, 0.0f, 1.0f);
     module_.wrapper.SetParameter(dragged_, value);
     // As when the plug-in's own editor moves a parameter: the module's listeners hear of it,
     // this list among them.
