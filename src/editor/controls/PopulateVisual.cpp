@@ -2,6 +2,7 @@
 
 #include "document/model/CPlug2.h"
 #include "document/model/CUG.h"
+#include "document/model/HostedPluginDocument.h"
 #include "document/model/ModuleDocuments.h"
 #include "editor/controls/CMyTextLabel.h"
 #include "editor/controls/KeyboardPanel.h"
@@ -12,6 +13,7 @@
 #include "editor/displays/EnvelopeEditor.h"
 #include "editor/displays/WaveShapeEditor.h"
 #include "editor/layout/Ctl_Wnd.h"
+#include "editor/vsthost/PopulateVstPlugin.h"
 
 namespace {
 
@@ -40,4 +42,5 @@ void PopulateVisual(CUG& module, Ctl_Wnd& frame) {
     if (auto* light = dynamic_cast<Ctl_LED*>(&module)) PopulateLevel(*light, "led", frame);
     if (auto* meter = dynamic_cast<Ctl_PeakMeter*>(&module)) PopulateLevel(*meter, "bar_graph1", frame);
     if (auto* text = dynamic_cast<Ctl_Text*>(&module)) PopulateText(*text, frame);
+    if (auto* plugin = dynamic_cast<Ctl_VST_Plugin*>(&module)) PopulateVstPlugin(*plugin, frame);
 }
