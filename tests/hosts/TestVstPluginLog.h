@@ -29,6 +29,10 @@ struct TestVstPluginLog {
     float parameters[8] = {};
     int parameterSets = 0;
     int programNamesSet = 0;
+    /// effIdle calls, and the can-do questions asked with the last text.
+    int idleCalls = 0;
+    int canDoCalls = 0;
+    char canDoText[256] = {};
 };
 
 using TestVstPluginLogProc = TestVstPluginLog* (*)();
