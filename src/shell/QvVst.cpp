@@ -90,9 +90,12 @@ void QvVst::Construct(bool& failed, std::unique_ptr<CQuorvelDocVST> document) {
 
     needIdle();
     setUniqueID(UniqueIdFromPluginId(doc->pluginId));
+    app.document->root->documentHost = this;
 }
 
 QvVst::~QvVst() {
+    // What the document's objects do while they go no longer reaches this plug-in.
+    if (app.document != nullptr && app.document->root != nullptr) app.document->root->documentHost = nullptr;
     suspend();
     setEditor(nullptr);
     editor.reset();
@@ -267,6 +270,17 @@ void QvVst::setProgram(std::int32_t program) noexcept {
 const CPlug2* QvVst::MidiPlug(int direction) const {
     return patchContainer->FindVisiblePlug(direction, DT_MIDI, 0);
 }
+
+bool QvVst::StopEngineForEdit() {
+    const std::lock_guard lock(patchMutex);
+    const bool running = app.engine != nullptr;
+    suspend();
+    return running;
+}
+
+void QvVst::RestartEngine() { resume(); }
+
+void QvVst::WantIdle(CDocOb& object) { app.idleList.Add(object); }
 
 bool QvVst::getOutputProperties(std::int32_t index, VstPinProperties* properties) noexcept {
     std::memset(properties, 0, sizeof(VstPinProperties));

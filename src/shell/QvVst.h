@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "document/model/DocumentHost.h"
 #include "platform/vst2/AudioEffectX.h"
 #include "shell/CQuorvelAppVST.h"
 #include "shell/param_info.h"
@@ -14,7 +15,7 @@ class qv_vst_editor;
 
 /// The plug-in object a host talks to: it reports what the loaded patch is (pins, programs,
 /// flags, ID) and turns every host call into work on the patch and its engine.
-class QvVst : public AudioEffectX {
+class QvVst : public AudioEffectX, public DocumentHost {
 public:
     /// Builds the plug-in around this library's own patch; `failed` is set when there is none
     /// or it cannot be read, and the object is then only fit for destruction.
@@ -57,6 +58,14 @@ public:
     void setSampleRate(float rate) noexcept override;
     void suspend() noexcept override;
     void resume() noexcept override;
+    /// The patch's own commands stop the engine as the host's suspend does and start it as
+    /// its resume does.
+    bool StopEngineForEdit() override;
+    void RestartEngine() override;
+    void WantIdle(CDocOb& object) override;
+    /// Hosted plug-ins are loaded from their own files: the option belongs to the editing
+    /// application, never to a plug-in.
+    bool PrivateCopyOption() const override { return false; }
 
     bool getOutputProperties(std::int32_t index, VstPinProperties* properties) noexcept override;
     bool getEffectName(char* text) noexcept override;

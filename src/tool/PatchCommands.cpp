@@ -6,6 +6,7 @@
 #include "document/parameters/choice_list.h"
 #include "document/registry/ModuleRegistry.h"
 #include "shell/PatchPayload.h"
+#include "tool/CarriedLibraryFolder.h"
 #include "tool/PatchAssembler.h"
 #include "tool/PatchFile.h"
 #include "tool/PanelPicture.h"
@@ -140,6 +141,7 @@ int RunDump(const std::vector<std::string>& arguments) {
     RegistryHold registry;
     std::string source;
     try {
+        const CarriedLibraryFolder libraries;
         source = DumpPatch(ReadPatchBytes(rest[0]), skinFolder, fileFolder);
     } catch (const std::exception& e) {
         ReportError(rest[0] + ": " + e.what());
@@ -215,7 +217,8 @@ int RunPanel(const std::vector<std::string>& arguments) {
     RegistryHold registry;
     std::unique_ptr<ImageSurface> picture;
     try {
-        const auto document = LoadPatch(ReadPatchBytes(rest[0]));
+        const CarriedLibraryFolder libraries;
+        const auto document = LoadPatch(ReadPatchBytes(rest[0]), true);
         picture = PanelPicture::Draw(*document);
     } catch (const std::exception& e) {
         ReportError(rest[0] + ": " + e.what());

@@ -29,10 +29,10 @@ std::vector<std::uint8_t> ReadPatchBytes(const std::string& path) {
     return ReadWholeFile(path);
 }
 
-std::unique_ptr<CQuorvelDocVST> LoadPatch(const std::vector<std::uint8_t>& bytes) {
+std::unique_ptr<CQuorvelDocVST> LoadPatch(const std::vector<std::uint8_t>& bytes, bool registerLibraries) {
     auto document = std::make_unique<CQuorvelDocVST>();
     Archive ar = Archive::OpenForLoading(bytes.data(), bytes.size());
-    if (!document->Serialize(ar, false)) throw std::runtime_error("the patch was not loaded");
+    if (!document->Serialize(ar, false, registerLibraries)) throw std::runtime_error("the patch was not loaded");
     return document;
 }
 

@@ -13,7 +13,9 @@
 std::vector<std::uint8_t> ReadPatchBytes(const std::string& path);
 /// A document read from patch bytes, with the editor's own settings kept. Throws
 /// ArchiveException for a damaged patch and std::runtime_error for one of a newer version.
-std::unique_ptr<CQuorvelDocVST> LoadPatch(const std::vector<std::uint8_t>& bytes);
+/// `registerLibraries` also writes out and registers the module libraries the patch carries,
+/// in the held registry's data folder, before the modules are read.
+std::unique_ptr<CQuorvelDocVST> LoadPatch(const std::vector<std::uint8_t>& bytes, bool registerLibraries = false);
 /// The document as patch bytes.
 std::vector<std::uint8_t> StorePatch(CQuorvelDocBase& document);
 /// Reads a whole file; throws std::runtime_error naming it when it cannot.

@@ -78,7 +78,7 @@ std::optional<std::vector<std::uint8_t>> BuildPatch(const std::string& text, con
 
 std::string DumpPatch(const std::vector<std::uint8_t>& patch, const std::string& skinFolder,
                       const std::string& fileFolder) {
-    const auto loaded = LoadPatch(patch);
+    const auto loaded = LoadPatch(patch, true);
     CQuorvelDocBase& document = *loaded;
     PatchDescriber describer;
     DocumentSource source = describer.Describe(document);

@@ -20,8 +20,9 @@ std::optional<std::vector<std::uint8_t>> BuildPatch(const std::string& text, con
 /// carries are written into `fileFolder` (new or empty) under their file names and read from
 /// there by the source; with no `fileFolder` the source names them by their stored paths. When
 /// building that text would not give the same bytes again, comments at its head say what it
-/// could not show. Throws what LoadPatch throws, and std::runtime_error when a skin or a carried
-/// file cannot be written.
+/// could not show. The module libraries the patch carries are written out and registered in the
+/// held registry's data folder. Throws what LoadPatch throws, and std::runtime_error when a skin
+/// or a carried file cannot be written.
 std::string DumpPatch(const std::vector<std::uint8_t>& patch, const std::string& skinFolder = {},
                       const std::string& fileFolder = {});
 /// "FILE:LINE:COLUMN: message".

@@ -37,6 +37,10 @@ struct TestVstPluginLog {
     int editorIdles = 0;
     std::uintptr_t editorParent = 0;
     bool editorParentAliveAtClose = false;
+    /// effIdle calls, and the can-do questions asked with the last text.
+    int idleCalls = 0;
+    int canDoCalls = 0;
+    char canDoText[256] = {};
 };
 
 using TestVstPluginLogProc = TestVstPluginLog* (*)();

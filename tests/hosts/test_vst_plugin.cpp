@@ -11,6 +11,9 @@
 //   8 editor:      the echo with an editor of its own (a window of one colour inside the
 //                  window its host gives it, of the size QvTestSetEditorRect sets) and its
 //                  state in chunks: the current program's values, or every program's.
+//   9 requests:    the echo with 40 parameters (parameter 2 named "invalid index", 20 and 35
+//                  unnamed) and the ID "RNBW"; it asks for idle calls when opened and wants
+//                  three, and can do "receiveVstMidiEvent" alone.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -31,9 +34,11 @@
 namespace {
 
 constexpr int kEcho = 1, kAdding = 2, kNoReplace = 3, kMisbehaving = 4, kNullRecord = 5, kBadMagic = 6, kEditor = 8;
+constexpr int kRequests = 9;
 constexpr int kKind = QV_TEST_KIND;
 constexpr int kPrograms = 3;
-constexpr int kParams = 4;
+constexpr int kParams = kKind == kRequests ? 40 : 4;
+constexpr int kWantedIdleCalls = 3;
 
 TestVstPluginLog logged;
 audioMasterCallback host = nullptr;
@@ -199,7 +204,7 @@ void ProcessAdding(AEffect*, float** inputs, float** outputs, VstInt32 frames) {
 void SetParameter(AEffect*, VstInt32 index, float value) {
     if (index < 0 || index >= kParams) return;
     parameters[program][index] = value;
-    logged.parameters[index] = value;
+    if (index < static_cast<int>(std::size(logged.parameters))) logged.parameters[index] = value;
     ++logged.parameterSets;
 }
 float GetParameter(AEffect*, VstInt32 index) { return index >= 0 && index < kParams ? parameters[program][index] : 0.0f; }
@@ -208,6 +213,7 @@ VstIntPtr Dispatcher(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value,
     const bool longTexts = kKind == kMisbehaving;
     switch (opcode) {
     case effOpen:
+        if (kKind == kRequests) host(&effect, audioMasterNeedIdle, 0, 0, nullptr, 0.0f);
         if (kKind == kMisbehaving) {
             // Events outside any processing call are no host's to take.
             static VstMidiEvent early{kVstMidiType, 24, 0, 0, 0, 0, {0x90, 70, 1, 0}, 0, 0, 0, 0};
@@ -236,7 +242,10 @@ VstIntPtr Dispatcher(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value,
         WriteText(ptr, longTexts ? kLongText : programNames[index]);
         return 1;
     case effGetParamName:
-        WriteText(ptr, longTexts ? kLongText : "Param " + std::to_string(index));
+        if (kKind == kRequests && (index == 20 || index == 35)) return 0;
+        WriteText(ptr, longTexts ? kLongText
+                       : kKind == kRequests && index == 2 ? std::string("invalid index")
+                                                          : "Param " + std::to_string(index));
         return 0;
     case effGetParamDisplay:
         if (index < 0 || index >= kParams) return 0;
@@ -245,6 +254,13 @@ VstIntPtr Dispatcher(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value,
     case effGetParamLabel:
         WriteText(ptr, longTexts ? kLongText : std::string("%"));
         return 0;
+    case effIdle:
+        ++logged.idleCalls;
+        return logged.idleCalls < kWantedIdleCalls ? 1 : 0;
+    case effCanDo:
+        ++logged.canDoCalls;
+        std::strncpy(logged.canDoText, static_cast<const char*>(ptr), sizeof logged.canDoText - 1);
+        return kKind == kRequests && std::strcmp(logged.canDoText, "receiveVstMidiEvent") == 0 ? 1 : 0;
     case effGetEffectName:
         WriteText(ptr, longTexts ? kLongText : std::string("Echo"));
         return 1;
@@ -323,7 +339,8 @@ VstIntPtr Dispatcher(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value,
     effect.numOutputs = 2;
     effect.flags = kKind == kAdding ? 0 : effFlagsCanReplacing;
     if (kKind == kEditor) effect.flags |= effFlagsHasEditor | effFlagsProgramChunks;
-    effect.uniqueID = vstFourCharCode('Q', 'v', 'T', static_cast<char>('0' + kKind));
+    effect.uniqueID = kKind == kRequests ? vstFourCharCode('R', 'N', 'B', 'W')
+                                         : vstFourCharCode('Q', 'v', 'T', static_cast<char>('0' + kKind));
     effect.version = 1;
     // The host's version, asked as every plug-in asks it while it starts.
     callback(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f);

@@ -7,6 +7,7 @@
 
 #include "e2e/ProcessRun.h"
 #include "platform/os/Files.h"
+#include "support/NoteGateExample.h"
 #include "support/PatchBuilder.h"
 #include "support/TempFolder.h"
 #include "platform/gfx/BmpPicture.h"
@@ -145,6 +146,34 @@ TEST(PatchCommands, TypesListsEachTypesPlugsWithTheirChoices) {
     const ProcessRun unknown = Tool("types Nope");
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(unknown.err, "quorvel: no module type is named 'Nope'\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PatchCommands, DumpAndPanelShowTheModulesOfCarriedLibrariesAndLeaveNoFilesBehind) {
+    const TempFolder folder;
+    std::string error;
+    const std::string patch = BuildNoteGateExample(folder, error);
+    ASSERT_FALSE(patch.empty()) << error;
+    const std::string scratch = folder.File("tmp");
+    ASSERT_TRUE(MakeFolder(scratch));
+    const std::string inScratch = "TMPDIR=" + Quoted(scratch) + " " + Quoted(kTool) + " ";
+
+    const ProcessRun dump = RunCommand(inScratch + "dump " + Quoted(patch));
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_EQ(dump.err, "");
+    for (const char* line : {"type: Note Gate (C++)", "type: Gain (C)", "IO Mod.Spare -> Gate.MIDI In",
+                             "Gate.Gate -> Level.In", "Level.Out -> IO Mod.Spare"}) {
+        EXPECT_NE(dump.out.find(line), std::string::npos) << line << "\n" << dump.out;
+    }
+    EXPECT_EQ(dump.out.find("#"), std::string::npos) << "the source builds the same patch again:\n" << dump.out;
+
+    const ProcessRun panel = RunCommand(inScratch + "panel " + Quoted(patch) + " -o " + Quoted(folder.File("panel.png")));
+    ASSERT_EQ(panel.exitCode, 0) << panel.err;
+    EXPECT_EQ(panel.err, "");
+    EXPECT_TRUE(std::filesystem::is_empty(scratch)) << "the libraries' temporary folder is removed";
 }
 
 }  // namespace

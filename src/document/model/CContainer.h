@@ -6,6 +6,7 @@
 #include "document/model/CUG_with_patches.h"
 
 class CLine2;
+class DocumentHost;
 
 /// A module that holds a sub-patch: modules, connections and panel objects, plus the patch's
 /// program memory (current program and names).
@@ -81,6 +82,9 @@ public:
     std::vector<std::unique_ptr<CDocOb>> children;
     int currentProgram = 0;
     std::vector<std::string> programNames;
+    /// On the root container: the application that runs the document, for its objects; null
+    /// where none does. Not stored.
+    DocumentHost* documentHost = nullptr;
 
 private:
     void ReadChildren(Archive& ar);

@@ -9,6 +9,13 @@ const ArchiveClass CDocOb::archiveClass = ArchiveClass::Of<CDocOb>("CDocOb", 1);
 
 std::unique_ptr<it_parameter> CDocOb::Parameters() { return std::make_unique<it_parameter_list>(std::vector<generic_parameter*>{}); }
 
+DocumentHost* CDocOb::FindDocumentHost() const {
+    const CDocOb* top = this;
+    while (top->parent != nullptr) top = top->parent;
+    const auto* root = dynamic_cast<const CContainer*>(top);
+    return root != nullptr ? root->documentHost : nullptr;
+}
+
 void CDocOb::Serialize(Archive& ar) {
     const int version = ar.FileVersion();
     if (ar.IsStoring()) {

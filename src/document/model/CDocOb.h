@@ -1,10 +1,14 @@
 #pragma once
+#include <vector>
+
 #include "document/archive/Archive.h"
+#include "document/model/MenuCommands.h"
 #include "document/parameters/HasParameters.h"
 #include "document/parameters/Notifier.h"
 
 struct Module_Info;
 class CContainer;
+class DocumentHost;
 
 /// Base of every object of a patch document: modules, connections and panel objects. It knows
 /// the registry entry of its type, which is how a patch file refers to module types.
@@ -25,6 +29,10 @@ public:
     /// Runs menu command `id` of the object as shown in view mode `viewMode`; an object
     /// without that command ignores it.
     virtual void OnCommand(int id, int viewMode) {}
+    /// The menu commands the object offers, for its context menu.
+    virtual void AddMenuItems(std::vector<MenuEntry>& entries) const {}
+    /// The application that runs this object's document, or null.
+    DocumentHost* FindDocumentHost() const;
 
     /// The object's parameters: none for a plain document object.
     std::unique_ptr<it_parameter> Parameters() override;

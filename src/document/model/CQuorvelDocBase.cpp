@@ -37,7 +37,7 @@ void Skip(Archive& ar) {
 
 }  // namespace
 
-bool CQuorvelDocBase::Serialize(Archive& ar, bool pluginMode) {
+bool CQuorvelDocBase::Serialize(Archive& ar, bool pluginMode, bool shareCarriedFiles) {
     int32_t version = kCurrentFileVersion;
     ar.Io(version);
     if (version > kCurrentFileVersion) {
@@ -51,9 +51,14 @@ bool CQuorvelDocBase::Serialize(Archive& ar, bool pluginMode) {
     if (version > 82) ar.Io(embeddedFiles);
     // The plug-in registers the libraries a patch carries before it reads the modules, which
     // find their external types by identifier.
-    if (pluginMode && ar.IsLoading()) {
-        if (ModuleRegistry* registry = ModuleRegistry::Current()) registry->RegisterEmbeddedFiles(std::move(embeddedFiles));
-        embeddedFiles.clear();
+    if (ar.IsLoading() && (pluginMode || shareCarriedFiles)) {
+        std::vector<std::unique_ptr<imbedded_file>> handed;
+        if (pluginMode) {
+            handed.swap(embeddedFiles);
+        } else {
+            for (const auto& file : embeddedFiles) handed.push_back(std::make_unique<imbedded_file>(*file));
+        }
+        if (ModuleRegistry* registry = ModuleRegistry::Current()) registry->RegisterEmbeddedFiles(std::move(handed));
     }
     if (version >= 16 && version <= 48) Skip<std::string>(ar);
     if (version >= 21 && version <= 47) {

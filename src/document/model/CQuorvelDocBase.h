@@ -26,7 +26,10 @@ public:
     /// Reads or writes a whole patch file or resource. In plug-in mode the editing application's
     /// own settings are read past but not kept. Answers false, after telling the user, for a file
     /// of a newer version; stream errors are thrown as ArchiveException.
-    bool Serialize(Archive& ar, bool pluginMode);
+    /// Outside plug-in mode `shareCarriedFiles` also hands copies of the carried files to the
+    /// module registry before the modules are read, so that modules of carried libraries find
+    /// their types, while the document keeps its own files.
+    bool Serialize(Archive& ar, bool pluginMode, bool shareCarriedFiles = false);
 
     std::unique_ptr<CContainer> root;
     /// Files carried inside the patch, written out beside the plug-in when it loads.

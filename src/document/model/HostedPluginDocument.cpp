@@ -4,6 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "document/model/DocumentHost.h"
+#include "document/parameters/it_parameter_list.h"
 #include "document/registry/ModuleRegistry.h"
 
 const ArchiveClass Ctl_VST_Plugin::archiveClass =
@@ -130,6 +132,35 @@ void Ctl_VST_Plugin::AdoptLoadedPlugin() {
     pluginUniqueId = wrapper.UniqueId();
     MatchSignalPlugs("Signal in", wrapper.NumInputs());
     MatchSignalPlugs("Signal Out", wrapper.NumOutputs());
+    BuildParameterList();
+}
+
+void Ctl_VST_Plugin::BuildParameterList() {
+    const int count = wrapper.ParameterCount();
+    parameterList.clear();
+    auto& assignments = state.parameterAssignments;
+    assignments.resize(static_cast<std::size_t>(count) + 2, kNoAssignment);
+    for (int j = 0; j < count; ++j) {
+        const std::string name = wrapper.ParameterName(j);
+        if (name == "invalid index" || (name.empty() && j > 32)) {
+            parameterList.push_back(nullptr);
+            assignments[static_cast<std::size_t>(j)] = 0;
+        } else {
+            parameterList.push_back(std::make_unique<parameter_vst>(*this, j, name));
+        }
+    }
+    parameterList.push_back(std::make_unique<parameter_vst_xtra>(*this, count, parameter_vst_xtra::kProgramName));
+    parameterList.push_back(std::make_unique<parameter_vst_xtra>(*this, count + 1, parameter_vst_xtra::kProgram));
+}
+
+std::unique_ptr<it_parameter> Ctl_VST_Plugin::Parameters() {
+    std::vector<generic_parameter*> list;
+    const std::unique_ptr<it_parameter> settings = CUG::Parameters();
+    it_parameter_vst plugin = PluginParameters();
+    for (it_parameter* walk : {settings.get(), static_cast<it_parameter*>(&plugin)}) {
+        for (walk->First(); !walk->IsDone(); walk->Next()) list.push_back(walk->Current());
+    }
+    return std::make_unique<it_parameter_list>(std::move(list));
 }
 
 void Ctl_VST_Plugin::MatchSignalPlugs(const char* name, int wanted) {
@@ -176,8 +207,6 @@ void Ctl_VST_Plugin::CaptureState() {
         for (int j = 0; j < parameters; ++j) program.values[static_cast<std::size_t>(j)] = wrapper.GetParameter(j);
     }
     if (!chunks) wrapper.SetProgram(current);
-    // One entry per parameter, then the program name and program entries.
-    state.parameterAssignments.resize(static_cast<std::size_t>(parameters) + 2, kNoAssignment);
 }
 
 void Ctl_VST_Plugin::ApplyState() {
@@ -211,9 +240,27 @@ int Ctl_VST_Plugin::GetBlockSize() const noexcept {
     return link != nullptr ? link->EngineBlockSize() : 0;
 }
 
-void Ctl_VST_Plugin::Automate(int, float) { Notify(NC_VALUE_CHANGED, 1); }
+void Ctl_VST_Plugin::Automate(int index, float) {
+    if (index >= 0 && static_cast<std::size_t>(index) < parameterList.size() && parameterList[static_cast<std::size_t>(index)]) {
+        parameterList[static_cast<std::size_t>(index)]->ValueChanged();
+    }
+    Notify(NC_VALUE_CHANGED, 1);
+}
+
+bool Ctl_VST_Plugin::IdleRequest() {
+    DocumentHost* host = FindDocumentHost();
+    if (host != nullptr) host->WantIdle(*this);
+    return host != nullptr;
+}
+
+bool Ctl_VST_Plugin::OnIdle() { return wrapper.Idle(); }
+
+bool Ctl_VST_Plugin::LoadsPrivateCopy() const {
+    const DocumentHost* host = FindDocumentHost();
+    return host != nullptr && host->PrivateCopyOption();
+}
 
 void Ctl_VST_Plugin::Refresh() {
-    wrapper.DeliverAutomation();
+    wrapper.DeliverToOwner();
     Notify(NC_VALUE_CHANGED, 1);
 }

@@ -6,6 +6,7 @@
 
 #include "document/model/CUG_with_patches.h"
 #include "document/model/Refreshable.h"
+#include "document/model/parameter_vst.h"
 #include "document/vsthost/VST_HostApp.h"
 #include "document/vsthost/VST_Wrapper.h"
 
@@ -67,14 +68,25 @@ public:
     /// the patch, and gives the plug-in the stored state. Nothing when one is loaded already.
     void LoadByReference();
 
+    /// The module's settings, then the plug-in's parameters.
+    std::unique_ptr<it_parameter> Parameters() override;
+    /// The entries of the parameter list that hold a parameter.
+    it_parameter_vst PluginParameters() const { return it_parameter_vst(parameterList); }
+
     // VST_HostApp
+    /// Joins the application's idle passes, which give the plug-in its idle calls.
+    bool IdleRequest() override;
     const VstTimeInfo* GetTimeInfo(int flags) noexcept override;
     float GetSampleRate() const noexcept override;
     int GetBlockSize() const noexcept override;
-    /// Tells the module's observers that a value of the plug-in changed.
+    /// The parameter of that index, and the module, tell their observers that its value changed.
     void Automate(int index, float value) override;
+    /// The application's option, through the document's host.
+    bool LoadsPrivateCopy() const override;
 
-    /// Hands over parameter changes the plug-in reported from its audio thread.
+    /// The plug-in's idle call; answers whether it wants the next one.
+    bool OnIdle() override;
+    /// Hands over parameter changes and idle requests the plug-in made from its audio thread.
     void Refresh() override;
 
     /// File name (without folder) of the hosted plug-in library.
@@ -85,12 +97,20 @@ public:
     int32_t pluginUniqueId = 0;
     HostedPluginState state;
     VST_Wrapper wrapper;
+    /// Built when a plug-in is loaded: one entry per plug-in parameter (empty for one named
+    /// "invalid index" and for an unnamed one above index 32), then "Program Name" and
+    /// "Program". Their MIDI assignments are `state.parameterAssignments`, entry for entry.
+    std::vector<std::unique_ptr<parameter_vst_entry>> parameterList;
     /// The open unit of this module, while an engine runs.
     std::atomic<VST_EngineLink*> engineLink{nullptr};
 
 private:
-    /// Takes name, path and ID from the wrapper's plug-in and matches the signal plugs to it.
+    /// Takes name, path and ID from the wrapper's plug-in, matches the signal plugs to it and
+    /// builds the parameter list.
     void AdoptLoadedPlugin();
+    /// One entry per parameter and the two program entries, with the stored assignments made to
+    /// fit: an empty entry has none (0), an entry beyond those stored is unassigned.
+    void BuildParameterList();
     void MatchSignalPlugs(const char* name, int wanted);
     void SetFix(const char* plugName, bool on);
     /// The plug-in's state as it would be stored.

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 /// Ids of the menu commands that panel objects offer and document objects carry out.
 enum MenuCommand : int {
@@ -15,4 +16,12 @@ enum MenuCommand : int {
     /// The actions a menu button asks of its document object, outside any menu.
     MC_OBJECT_ACTION = 34921,
     MC_PANEL_ACTION = 32788,
+    /// An external module loads its library again.
+    MC_RELOAD_DLL = 34916,
+};
+
+/// One entry of a menu or pop-up list: the command id it sends and its text.
+struct MenuEntry {
+    int id;
+    std::string text;
 };

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "document/model/MenuCommands.h"
+#include "document/model/DocumentHost.h"
 #include "document/model/ModuleTypes.h"
 #include "document/parameters/NumberText.h"
 #include "document/parameters/choice_list.h"
+#include "document/registry/ModuleRegistry.h"
 #include "document/registry/Module_Info.h"
 #include "platform/os/MessageSink.h"
 
@@ -112,6 +114,22 @@ void CPlugin::FindType() {
     }
     moduleType = TypeByKey(kMissingLibraryTypeKey);
     MessageSink::Current().Show("Can't load QV Plugin. >" + reference, MessageIcon::Warning);
+}
+
+void CPlugin::AddMenuItems(std::vector<MenuEntry>& entries) const { entries.push_back({MC_RELOAD_DLL, "Reload DLL"}); }
+
+void CPlugin::OnCommand(int id, int viewMode) {
+    if (id == MC_RELOAD_DLL) ReloadLibrary();
+}
+
+void CPlugin::ReloadLibrary() {
+    ModuleRegistry* registry = ModuleRegistry::Current();
+    if (registry == nullptr || moduleType == nullptr) return;
+    DocumentHost* host = FindDocumentHost();
+    const bool wasRunning = host != nullptr && host->StopEngineForEdit();
+    registry->ReloadLibrary(*moduleType);
+    if (wasRunning) host->RestartEngine();
+    Notify(NC_CONTENTS_CHANGED, reinterpret_cast<std::intptr_t>(this));
 }
 
 void Ctl_Keyboard2::Serialize(Archive& ar) {

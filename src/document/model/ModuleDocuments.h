@@ -62,11 +62,15 @@ public:
     QV_PERSISTENT_CLASS
     void Serialize(Archive& ar) override;
     void InitNew(const Module_Info& type) override;
+    /// "Reload DLL": loads the type's library again, with the engine stopped meanwhile.
+    void OnCommand(int id, int viewMode) override;
+    void AddMenuItems(std::vector<MenuEntry>& entries) const override;
     /// The identifier of the module's external type.
     std::string reference;
 
 private:
     void FindType();
+    void ReloadLibrary();
 };
 
 /// The on-screen keyboard, with its panel rectangle. What it is playing is kept here but not

@@ -130,6 +130,11 @@ void ModuleRegistry::AddLibraryType(const std::string& path) {
     if (auto type = libraryTypeMaker_(path, static_cast<int>(types_.size()))) types_.push_back(std::move(type));
 }
 
+void ModuleRegistry::ReloadLibrary(const Module_Info& type) {
+    const auto found = std::find_if(types_.begin(), types_.end(), [&](const auto& entry) { return entry.get() == &type; });
+    if (found != types_.end()) (*found)->ReloadLibrary();
+}
+
 int ModuleRegistry::FindNumberByName(const std::string& name) const {
     const auto found = std::find_if(types_.rbegin(), types_.rend(),
                                     [&](const auto& type) { return type->DisplayName() == name; });

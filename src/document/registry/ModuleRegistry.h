@@ -59,6 +59,8 @@ public:
     /// Appends the module type of the external module library at `path` after the types there
     /// are; nothing when no maker is set. Not while engines use the registry.
     void AddLibraryType(const std::string& path);
+    /// Reloads the library of `type`, one of this registry's types. Not while engines use it.
+    void ReloadLibrary(const Module_Info& type);
 
     const std::vector<std::unique_ptr<Module_Info>>& Types() const { return types_; }
     /// Number of the last type whose display name is exactly `name`, or -1.

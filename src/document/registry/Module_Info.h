@@ -54,6 +54,9 @@ struct Module_Info {
     /// A new unit of the type, or null when none can be made now. Types that wrap a library
     /// make their units from it; built-in types use their factory.
     virtual ug_base* CreateUnit() const { return unitFactory != nullptr ? unitFactory() : nullptr; }
+    /// Loads the library behind the type again and takes what it describes now; nothing for
+    /// types without a library. No unit of the type may be alive.
+    virtual void ReloadLibrary() {}
     std::string DisplayName() const;
     std::string MenuGroup() const;
 };

@@ -19,6 +19,10 @@ protected:
 /// The owner of a `VST_Wrapper`: the document module that hosts the plug-in.
 class VST_HostApp {
 public:
+    /// The plug-in asked for idle calls (user-interface thread): the owner calls the wrapper's
+    /// Idle from its idle passes until that answers false. Answers false when it cannot yet
+    /// (nothing runs idle passes for it): the request is then made again later.
+    virtual bool IdleRequest() = 0;
     /// The engine's time information for the plug-in, or null while no engine runs.
     virtual const VstTimeInfo* GetTimeInfo(int flags) noexcept = 0;
     virtual float GetSampleRate() const noexcept = 0;
@@ -26,6 +30,8 @@ public:
     virtual int GetBlockSize() const noexcept = 0;
     /// The plug-in moved one of its parameters (user-interface thread).
     virtual void Automate(int index, float value) = 0;
+    /// Whether the library is loaded from a private copy of its file.
+    virtual bool LoadsPrivateCopy() const = 0;
 
 protected:
     ~VST_HostApp() = default;

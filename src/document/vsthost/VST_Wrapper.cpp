@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "document/vsthost/VST_HostApp.h"
+#include "platform/os/Files.h"
 #include "platform/os/MessageSink.h"
 #include "platform/os/ScopedFlushToZero.h"
 
@@ -52,6 +53,7 @@ VST_Wrapper::~VST_Wrapper() { Unload(); }
 bool VST_Wrapper::Fail(const std::string& message) {
     effect_ = nullptr;
     library_ = DynamicLibrary();
+    RemovePrivateCopy();
     MessageSink::Current().Show(message, MessageIcon::Warning);
     return false;
 }
@@ -59,10 +61,13 @@ bool VST_Wrapper::Fail(const std::string& message) {
 bool VST_Wrapper::Load(const std::string& path) {
     Unload();
     userInterfaceThread_ = std::this_thread::get_id();
+    // A copy that cannot be made leaves the file itself to load, never an older copy.
+    if (owner_.LoadsPrivateCopy() && CopyFile(path, path + ".tmp")) privateCopy_ = path + ".tmp";
+    const std::string loaded = privateCopy_.empty() ? path : privateCopy_;
     {
         // Libraries built for fast arithmetic set the thread's mode from their initialisers.
         const ScopedFlushToZero restoresFloatMode;
-        library_ = DynamicLibrary(path);
+        library_ = DynamicLibrary(loaded);
     }
     if (!library_.IsLoaded()) {
         return Fail("Can't load VST Plugin(" + library_.Error() + "). (" + path + ").");
@@ -121,11 +126,21 @@ void VST_Wrapper::Unload() {
     Dispatch(effClose);
     effect_ = nullptr;
     library_ = DynamicLibrary();
+    RemovePrivateCopy();
     path_.clear();
     programNames_.clear();
     automation_.reset();
     automationSize_ = 0;
     automationPending_.store(false, std::memory_order_relaxed);
+    idleWanted_.store(false, std::memory_order_relaxed);
+    idleRequested_.store(false, std::memory_order_relaxed);
+}
+
+void VST_Wrapper::RemovePrivateCopy() {
+    if (privateCopy_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove(privateCopy_, ignored);
+    privateCopy_.clear();
 }
 
 VstIntPtr VST_Wrapper::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) const noexcept {
@@ -313,6 +328,37 @@ bool VST_Wrapper::ReplacingLeavesOutputs() {
     return !out.empty() && out[0][2] > 100.0f;
 }
 
+bool VST_Wrapper::CanDo(const std::string& text) const {
+    if (effect_ == nullptr) return false;
+    // This plug-in sends MIDI without saying so.
+    if (text == "sendVstMidiEvent" && effect_->uniqueID == vstFourCharCode('R', 'N', 'B', 'W')) return true;
+    std::array<char, kCanDoLength + 1> cut{};
+    std::memcpy(cut.data(), text.data(), std::min(text.size(), kCanDoLength));
+    return Dispatch(effCanDo, 0, 0, cut.data()) == 1;
+}
+
+bool VST_Wrapper::Idle() {
+    if (!idleWanted_.load(std::memory_order_acquire)) return false;
+    if (Dispatch(effIdle) != 1) idleWanted_.store(false, std::memory_order_release);
+    return idleWanted_.load(std::memory_order_acquire);
+}
+
+void VST_Wrapper::RequestIdle() noexcept {
+    idleRequested_.store(true, std::memory_order_release);
+    if (std::this_thread::get_id() != userInterfaceThread_) return;
+    try {
+        PassIdleRequest();
+    } catch (...) {
+        // Out of memory while listing the owner: the request waits for the next delivery.
+    }
+}
+
+void VST_Wrapper::PassIdleRequest() {
+    if (idleRequested_.exchange(false, std::memory_order_acq_rel) && !owner_.IdleRequest()) {
+        idleRequested_.store(true, std::memory_order_release);
+    }
+}
+
 void VST_Wrapper::QueueAutomation(int index, float value) noexcept {
     if (index < 0 || index >= automationSize_) return;
     automation_[static_cast<std::size_t>(index)].store(std::uint64_t{1} << 32 | std::bit_cast<std::uint32_t>(value),
@@ -320,7 +366,8 @@ void VST_Wrapper::QueueAutomation(int index, float value) noexcept {
     automationPending_.store(true, std::memory_order_release);
 }
 
-void VST_Wrapper::DeliverAutomation() {
+void VST_Wrapper::DeliverToOwner() {
+    PassIdleRequest();
     if (!automationPending_.exchange(false, std::memory_order_acq_rel)) return;
     for (int i = 0; i < automationSize_; ++i) {
         const std::uint64_t waiting = automation_[static_cast<std::size_t>(i)].exchange(0, std::memory_order_acquire);
@@ -372,6 +419,13 @@ VstIntPtr VST_Wrapper::Answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, 
         return 0;
     case audioMasterVersion:
         return 2;
+    case audioMasterIdle:
+        RequestIdle();
+        return 0;
+    case audioMasterNeedIdle:
+        idleWanted_.store(true, std::memory_order_release);
+        RequestIdle();
+        return 0;
     case audioMasterWantMidi:
     case audioMasterGetParameterQuantization:
     case audioMasterGetVendorVersion:

@@ -53,6 +53,8 @@ public:
     static constexpr int kMaxParams = 16384;
     /// Events one processing call may send; further ones are dropped.
     static constexpr int kMaxSentEvents = 1024;
+    /// Texts asked of the plug-in's can-do are cut here.
+    static constexpr std::size_t kCanDoLength = 49;
 
     explicit VST_Wrapper(VST_HostApp& owner);
     ~VST_Wrapper();
@@ -62,6 +64,8 @@ public:
     /// Loads and opens the library at `path` (a loaded one is unloaded first) and reads its
     /// program names. A library that does not load, has no entry point, or whose entry gives no
     /// plug-in record is reported to the user and leaves the wrapper empty; answers success.
+    /// When the owner asks for a private copy, the file is copied to `path` + ".tmp" and the
+    /// copy is loaded, so the original can be replaced meanwhile; the copy goes at unloading.
     bool Load(const std::string& path);
     void Unload();
     bool IsLoaded() const noexcept { return effect_ != nullptr; }
@@ -126,6 +130,11 @@ public:
     /// Whether the plug-in declares processReplacing.
     bool DeclaresReplacing() const noexcept;
 
+    /// Whether the plug-in says it can do what `text` names (cut to kCanDoLength).
+    bool CanDo(const std::string& text) const;
+    /// An idle call the plug-in asked for (user-interface thread): its effIdle, as long as it
+    /// answers 1. Answers whether it wants the next one.
+    bool Idle();
     /// Whether the plug-in's processReplacing leaves its outputs as they were, i.e. adds instead
     /// of replacing (tried on a short block at 44100 Hz, suspended afterwards).
     bool ReplacingLeavesOutputs();
@@ -133,17 +142,25 @@ public:
     bool NeedsAlignedAudio() const;
 
     // Automation the plug-in reports.
-    /// Whether parameter changes from another thread than the user interface's wait for
-    /// DeliverAutomation.
-    bool AutomationPending() const noexcept { return automationPending_.load(std::memory_order_acquire); }
-    /// Hands the waiting parameter changes to the owner (user-interface thread).
-    void DeliverAutomation();
+    /// Whether parameter changes or an idle request from another thread than the user
+    /// interface's wait for DeliverToOwner.
+    bool OwnerCallsPending() const noexcept {
+        return automationPending_.load(std::memory_order_acquire) || idleRequested_.load(std::memory_order_acquire);
+    }
+    /// Hands the waiting parameter changes and idle request to the owner (user-interface
+    /// thread).
+    void DeliverToOwner();
 
 private:
     static VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                   void* ptr, float opt);
     VstIntPtr Answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) noexcept;
     void QueueAutomation(int index, float value) noexcept;
+    /// Passes the plug-in's idle request to the owner, or keeps it for DeliverToOwner when it
+    /// comes from another thread than the user interface's or the owner cannot take it yet.
+    void RequestIdle() noexcept;
+    void PassIdleRequest();
+    void RemovePrivateCopy();
     void ReceiveEvents(const VstEvents* events) noexcept;
     VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                        float opt = 0.0f) const noexcept;
@@ -157,6 +174,8 @@ private:
     DynamicLibrary library_;
     AEffect* effect_ = nullptr;
     std::string path_;
+    /// The private copy loaded instead of the library's file, or empty.
+    std::string privateCopy_;
     int vstVersion_ = 0;
     std::vector<std::string> programNames_;
     std::thread::id userInterfaceThread_;
@@ -165,4 +184,7 @@ private:
     int automationSize_ = 0;
     std::atomic<bool> automationPending_{false};
     bool editorOpen_ = false;
+    /// The plug-in asked for effIdle calls (audioMasterNeedIdle) and has not declined one yet.
+    std::atomic<bool> idleWanted_{false};
+    std::atomic<bool> idleRequested_{false};
 };

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "document/model/MenuCommands.h"
 #include "document/parameters/Notifiable.h"
 #include "editor/visual/EditorInput.h"
-#include "editor/visual/MenuEntry.h"
 #include "editor/visual/it_visual_ob.h"
 #include "platform/gfx/DrawContext.h"
 #include "platform/gfx/GfxRect.h"

@@ -43,6 +43,14 @@ ug_plugin* Module_Info_Plugin::CreateInstance() const {
     return ug_plugin::Make(*this, library_, entry_, unitFlags_);
 }
 
+void Module_Info_Plugin::ReloadLibrary() {
+    entry_ = nullptr;
+    library_.reset();
+    unitFlags_ = 0;
+    LoadLibraryFile();
+    QueryModule();
+}
+
 void Module_Info_Plugin::LoadLibraryFile() {
     auto library = std::make_shared<DynamicLibrary>(path_);
     if (!library->IsLoaded()) {

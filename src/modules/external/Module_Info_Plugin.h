@@ -29,6 +29,11 @@ public:
     ug_base* CreateUnit() const override;
     /// A unit with a new instance of the library's module, or null when there is none.
     ug_plugin* CreateInstance() const;
+    /// Frees the library, loads the file again and asks it again, so a library rebuilt in
+    /// place is taken up; a file that no longer loads leaves the type as one whose library
+    /// failed. Units still alive keep the old library loaded, and the loader then gives it
+    /// back unchanged.
+    void ReloadLibrary() override;
 
     const std::string& LibraryPath() const noexcept { return path_; }
     /// The unit flags the library reported.

@@ -114,7 +114,7 @@ void ug_vst_plugin::Process(int count) noexcept {
     if (wrapper_ != nullptr && midiAutomation_) ScanAutomation();
     ug_base::Process(count);
     // Parameter changes the plug-in reported off the user-interface thread wait for it there.
-    if (wrapper_ != nullptr && wrapper_->AutomationPending()) QueueDocumentRefresh();
+    if (wrapper_ != nullptr && wrapper_->OwnerCallsPending()) QueueDocumentRefresh();
 }
 
 void ug_vst_plugin::ProcessDirect(int offset, int count) noexcept {

@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "e2e/ProcessRun.h"
 #include "document/model/CContainer.h"
 #include "document/model/CLine2.h"
+#include "document/model/MenuCommands.h"
 #include "document/model/ModuleDocuments.h"
 #include "document/model/imbedded_file.h"
 #include "document/registry/ModuleRegistry.h"
 #include "platform/os/Files.h"
 #include "platform/os/MessageSink.h"
 #include "shell/QvVst.h"
+#include "support/NoteGateExample.h"
 #include "support/PatchBuilder.h"
 #include "support/PlayedPatch.h"
 #include "support/TempFolder.h"
@@ -121,18 +122,10 @@ TEST(ExternalModulePatchTest, APatchWhoseLibraryIsMissingOpensWithItsModulesKept
 }
 
 TEST(ExternalModulePatchTest, TheExamplePatchBuildsWithItsLibrariesAndPlaysItsNotes) {
-    // The source names the libraries where a build in "build/" puts them: lay that out here.
     const TempFolder folder;
-    namespace fs = std::filesystem;
-    fs::create_directories(folder.File("examples"));
-    fs::create_directories(folder.File("build/examples/modules"));
-    fs::copy_file(std::string(QV_SOURCE_DIR) + "/examples/note-gate.yaml", folder.File("examples/note-gate.yaml"));
-    fs::copy_file(QV_GAIN_MODULE, folder.File("build/examples/modules/Gain.qvp"));
-    fs::copy_file(QV_NOTE_GATE_MODULE, folder.File("build/examples/modules/NoteGate.qvp"));
-    const std::string patchPath = folder.File("NoteGate.dat");
-    const ProcessRun built = RunCommand(Quoted(QV_TOOL_PATH) + " build " + Quoted(folder.File("examples/note-gate.yaml")) +
-                                        " -o " + Quoted(patchPath));
-    ASSERT_EQ(built.exitCode, 0) << built.err;
+    std::string error;
+    const std::string patchPath = BuildNoteGateExample(folder, error);
+    ASSERT_FALSE(patchPath.empty()) << error;
     const auto bytes = ReadFileRange(patchPath, 0, static_cast<std::size_t>(FileSize(patchPath).value_or(0)));
     ASSERT_TRUE(bytes.has_value());
 
@@ -152,6 +145,64 @@ TEST(ExternalModulePatchTest, TheExamplePatchBuildsWithItsLibrariesAndPlaysItsNo
     EXPECT_FLOAT_EQ(played.Output(0)[100], 0.4f) << "the gate's 5 V at the gain of 0.8";
     EXPECT_EQ(played.NextChange(0, 100), 300u);
     EXPECT_EQ(played.Output(0)[300], 0.0f);
+}
+
+/// Counts the notifications of one code an object sends.
+struct CodeCounter : Notifiable {
+    explicit CodeCounter(int watched) : code(watched) {}
+    void OnNotify(Notifier*, int sent, std::intptr_t) override { count += sent == code ? 1 : 0; }
+    int code;
+    int count = 0;
+};
+
+TEST(ExternalModulePatchTest, ReloadDllTakesUpTheLibraryFileAsItIsNowWhileTheEngineIsStoppedAndStartedAround) {
+    const std::vector<std::uint8_t> bytes = NoteGatePatch(true);
+    const TempFolder folder;
+    PatchReader reader(folder);
+    CapturedMessages messages;
+    auto document = reader.Load(bytes);
+    CUG* gate = ModuleWithKey(PatchOf(*document), "QvExampleNoteGate");
+    ASSERT_NE(gate, nullptr);
+    std::vector<MenuEntry> menu;
+    gate->AddMenuItems(menu);
+    ASSERT_EQ(menu.size(), 1u);
+    EXPECT_EQ(menu[0].text, "Reload DLL");
+    CodeCounter changes(NC_CONTENTS_CHANGED);
+    gate->Subscribe(&changes);
+
+    bool failed = false;
+    auto* plugin = new QvVst(&PlayedPatch::QuietHost, failed, std::move(document));
+    ASSERT_FALSE(failed);
+    PlayedPatch played(plugin->getAeffect(), 64, 44100.0f);
+    played.RenderUntil(128);
+
+    // The library file is replaced (as a build replaces it: a new file under the old name) by
+    // one that does not load: the module stays, silent.
+    const std::string library = folder.File("NoteGate.qvp");
+    ASSERT_TRUE(ReplaceFileBytes(library, std::vector<std::uint8_t>(64, 'x')));
+    gate->OnCommand(menu[0].id, 0);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_TRUE(messages.texts[0].starts_with("Can't load QV Plugin(")) << messages.texts[0];
+    EXPECT_TRUE(messages.texts[0].ends_with("). (" + library + ").")) << messages.texts[0];
+    EXPECT_FALSE(gate->moduleType->MakesUnits());
+    EXPECT_EQ(changes.count, 1);
+    ASSERT_NE(plugin->app.engine, nullptr) << "the running engine is started again";
+    played.Midi(200, 0x90, 69, 100);
+    played.RenderUntil(384);
+    EXPECT_EQ(played.NextChange(0, 0), 384u);
+
+    // The library is back: the next reload plays it again.
+    const auto size = FileSize(QV_NOTE_GATE_MODULE);
+    ASSERT_TRUE(ReplaceFileBytes(library, ReadFileRange(QV_NOTE_GATE_MODULE, 0, static_cast<std::size_t>(size.value_or(0))).value()));
+    gate->OnCommand(MC_RELOAD_DLL, 0);
+    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_TRUE(gate->moduleType->MakesUnits());
+    EXPECT_EQ(gate->moduleType->Key(), "QvExampleNoteGate");
+    EXPECT_EQ(changes.count, 2);
+    played.Midi(500, 0x90, 69, 100);
+    played.RenderUntil(640);
+    EXPECT_EQ(played.NextChange(0, 384), 500u);
+    gate->Unsubscribe(&changes);
 }
 
 } // namespace

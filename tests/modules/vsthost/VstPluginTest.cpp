@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "document/model/DocumentHost.h"
 #include "document/model/HostedPluginDocument.h"
 #include "document/model/imbedded_file.h"
 #include "hosts/TestVstPluginLog.h"
@@ -283,6 +284,117 @@ TEST(HostedPlugin, AMisbehavingPluginNeverTakesTheHostDown) {
     played.Effect()->dispatcher(played.Effect(), effIdle, 0, 0, nullptr, 0.0f);
     EXPECT_GT(watch.changes, 0);
     hosted.module.Unsubscribe(&watch);
+}
+
+TEST(HostedPlugin, APluginThatAsksForIdleCallsGetsThemFromTheIdlePassesWhileItWantsThem) {
+    HostedPatch hosted(TestPlugin("Requests"));  // asks when opened, before the patch plays
+    ASSERT_TRUE(hosted.loaded);
+    hosted.Wire();
+    PlayedPatch played(hosted.patch, 64);
+    played.RenderUntil(128);
+    const TestVstPluginLog& log = LogOf(hosted.module);
+    EXPECT_EQ(log.idleCalls, 0) << "only the user-interface thread calls it";
+    for (int i = 0; i < 6; ++i) played.Effect()->dispatcher(played.Effect(), effIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(log.idleCalls, 3) << "called until it answered 0";
+}
+
+TEST(HostedPlugin, CanDoAsksThePluginWithTheTextCutSaveForOneThatSendsMidiWithoutSaying) {
+    HostedPatch requests(TestPlugin("Requests"));  // its ID is "RNBW"
+    HostedPatch echo(TestPlugin("Echo"));
+    ASSERT_TRUE(requests.loaded && echo.loaded);
+    const VST_Wrapper& wrapper = requests.module.wrapper;
+    const TestVstPluginLog& log = LogOf(requests.module);
+    EXPECT_TRUE(wrapper.CanDo("sendVstMidiEvent"));
+    EXPECT_EQ(log.canDoCalls, 0) << "answered without asking";
+    EXPECT_TRUE(wrapper.CanDo("receiveVstMidiEvent"));
+    EXPECT_FALSE(wrapper.CanDo(std::string(60, 'y')));
+    EXPECT_EQ(log.canDoCalls, 2);
+    EXPECT_EQ(std::string(log.canDoText), std::string(VST_Wrapper::kCanDoLength, 'y'));
+    EXPECT_FALSE(echo.module.wrapper.CanDo("sendVstMidiEvent")) << "any other plug-in is asked";
+    EXPECT_EQ(LogOf(echo.module).canDoCalls, 1);
+}
+
+/// An application whose option loads hosted plug-ins from a private copy.
+struct PrivateCopyHost : DocumentHost {
+    bool StopEngineForEdit() override { return false; }
+    void RestartEngine() override {}
+    void WantIdle(CDocOb&) override {}
+    bool PrivateCopyOption() const override { return true; }
+};
+
+bool Loaded(const std::string& path) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr) dlclose(handle);
+    return handle != nullptr;
+}
+
+TEST(HostedPlugin, WithThePrivateCopyOptionACopyIsLoadedAndRemovedWhenThePluginIsUnloaded) {
+    TempFolder folder;
+    const std::string library = folder.File("Echo.so");
+    std::filesystem::copy_file(TestPlugin("Echo"), library);
+    PatchBuilder patch;
+    PrivateCopyHost host;
+    patch.Document().root->documentHost = &host;
+    auto& module = static_cast<Ctl_VST_Plugin&>(patch.Add("VST Plugin", "Hosted"));
+    ASSERT_TRUE(module.LoadPlugin(library));
+    EXPECT_EQ(module.pluginPath, library);
+    EXPECT_TRUE(Loaded(library + ".tmp"));
+    EXPECT_FALSE(Loaded(library)) << "the file itself stays free to be replaced";
+    module.wrapper.Unload();
+    EXPECT_FALSE(std::filesystem::exists(library + ".tmp"));
+
+    patch.Document().root->documentHost = nullptr;  // the plug-in's own answer: no copy
+    ASSERT_TRUE(module.LoadPlugin(library));
+    EXPECT_TRUE(Loaded(library));
+    EXPECT_FALSE(std::filesystem::exists(library + ".tmp"));
+}
+
+TEST(HostedPlugin, TheParameterListHasTheNamedParametersThenTheProgramNameAndProgram) {
+    HostedPatch hosted(TestPlugin("Requests"));
+    ASSERT_TRUE(hosted.loaded);
+    Ctl_VST_Plugin& module = hosted.module;
+    const auto& list = module.parameterList;
+    ASSERT_EQ(list.size(), 42u);
+    EXPECT_EQ(list[2], nullptr) << "named \"invalid index\"";
+    EXPECT_NE(list[20], nullptr) << "unnamed, but not above index 32";
+    EXPECT_EQ(list[35], nullptr) << "unnamed above index 32";
+    EXPECT_EQ(list[40]->Name(), "Program Name");
+    EXPECT_EQ(list[41]->Name(), "Program");
+    int walked = 0;
+    it_parameter_vst walk = module.PluginParameters();
+    for (walk.First(); !walk.IsDone(); walk.Next()) ++walked;
+    EXPECT_EQ(walked, 40);
+    EXPECT_EQ(module.state.parameterAssignments[2], 0) << "an empty entry has no assignment";
+    EXPECT_EQ(module.state.parameterAssignments[3], -65536) << "unassigned";
+
+    // Found by name among the module's parameters, apart from its plugs; values go to the plug-in.
+    generic_parameter* third = module.FindParameter("Param 3", 1);
+    ASSERT_EQ(third, list[3].get());
+    third->SetNormalisedValue(0.5f);
+    EXPECT_FLOAT_EQ(module.wrapper.GetParameter(3), 0.5f);
+    EXPECT_EQ(third->DisplayText(), "50");
+    EXPECT_EQ(third->UnitLabel(), "%");
+    ValueWatch watch;
+    third->Subscribe(&watch);
+    module.Automate(3, 0.25f);  // the plug-in moved it
+    EXPECT_EQ(watch.changes, 1);
+    third->Unsubscribe(&watch);
+    module.FindParameter("Program", 1)->SetValueText("2");
+    EXPECT_EQ(module.wrapper.GetProgram(), 2);
+    EXPECT_EQ(module.FindParameter("Program Name", 1)->ValueText(), "Third");
+    module.FindParameter("Program", 1)->SetValueText("0");
+
+    // A controller given to the parameter is what the unit automates it by.
+    third->SetMidiController(7);
+    EXPECT_EQ(module.state.parameterAssignments[3], 7 << 16);
+    EXPECT_EQ(third->MidiController(), 7);
+    EXPECT_EQ(third->MidiNrpn(), 0);
+    hosted.patch.Set(module, "MIDI Automation", "1");
+    hosted.Wire();
+    PlayedPatch played(hosted.patch, 64);
+    played.Midi(10, 0xB0, 7, 127);
+    played.RenderUntil(128);
+    EXPECT_FLOAT_EQ(module.wrapper.GetParameter(3), (127 << 7) / 16383.0f);
 }
 
 TEST(HostedPlugin, StateIsSavedInThePatchAndGivenBackWhenItIsRead) {
