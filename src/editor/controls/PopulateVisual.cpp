@@ -3,6 +3,7 @@
 #include "document/model/CPlug2.h"
 #include "document/model/CUG.h"
 #include "editor/controls/CMyTextLabel.h"
+#include "editor/displays/PopulateDisplays.h"
 #include "editor/layout/Ctl_Wnd.h"
 
 namespace {
@@ -24,4 +25,5 @@ void AddTitle(CUG& module, Ctl_Wnd& frame) {
 
 void PopulateVisual(CUG& module, Ctl_Wnd& frame) {
     AddTitle(module, frame);
+    PopulateDisplay(module, frame);
 }
