@@ -84,13 +84,16 @@ const ToolCommand kCommands[] = {
      "(1 to 8) enlarges each pixel to N x N.\n",
      RunPanel},
     {"editor", "open a plug-in's editor in a window of its own",
-     "usage: quorvel editor PLUGIN.so\n"
+     "usage: quorvel editor PLUGIN.so [--wave-out OUT.wav] [--midi-out MIDI.txt]\n"
      "\n"
      "Opens the editor of PLUGIN.so in a window on the display named by DISPLAY, as a host\n"
-     "does, and runs the plug-in's audio silently meanwhile. Every parameter change the editor\n"
-     "sends the host is printed as it comes: 'automate INDEX VALUE', with 'begin edit INDEX' and\n"
-     "'end edit INDEX' around a gesture. Closing the window (or SIGINT, SIGTERM) closes the\n"
-     "editor and ends the command.\n",
+     "does, and runs the plug-in's audio silently meanwhile, with silent inputs. Every parameter\n"
+     "change the editor sends the host is printed as it comes: 'automate INDEX VALUE', with\n"
+     "'begin edit INDEX' and 'end edit INDEX' around a gesture. Closing the window (or SIGINT,\n"
+     "SIGTERM) closes the editor and ends the command.\n"
+     "--wave-out writes the plug-in's audio outputs (32-bit float) to OUT.wav; --midi-out writes\n"
+     "each MIDI message it sends to MIDI.txt as it comes, a line each: the sample time, the status\n"
+     "byte in hexadecimal and the two data bytes ('44032 90 60 90').\n",
      RunEditor},
 };
 

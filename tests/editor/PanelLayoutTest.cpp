@@ -16,6 +16,8 @@
 #include "document/model/PanelLayoutObjects.h"
 #include "document/model/SkinPixel.h"
 #include "document/model/StoredRect.h"
+#include "editor/controls/CMyTextLabel.h"
+#include "editor/controls/PopulateVisual.h"
 #include "editor/layout/CGroup.h"
 #include "editor/layout/CPortalWnd.h"
 #include "editor/layout/CTabBoxWnd.h"
@@ -78,16 +80,19 @@ class Panel {
 public:
     using Controls = std::function<std::vector<CVisualOb*>(const std::string& title)>;
 
-    Panel(CContainer& patch, SkinManager& skins, GfxRect area, Controls controls = nullptr) : root(skins) {
+    Panel(CContainer& patch, SkinManager& skins, GfxRect area, Controls controls = nullptr)
+        : Panel(patch, skins, area, Ctl_Wnd::Populate(Rows(std::move(controls)))) {}
+    Panel(CContainer& patch, SkinManager& skins, GfxRect area, Ctl_Wnd::Populate populate) : root(skins) {
         root.SetRect(area);
-        Ctl_Wnd::Populate populate;
-        if (controls) {
-            populate = [controls](CUG& module, Ctl_Wnd& frame) {
-                for (CVisualOb* control : controls(module.title)) frame.AddControl(control);
-            };
-        }
-        root.BuildPanel(patch, PanelVisualFactory(skins, populate));
+        root.BuildPanel(patch, PanelVisualFactory(skins, std::move(populate)));
         root.Open();
+    }
+    /// Fills each frame with `controls`' rows only.
+    static Ctl_Wnd::Populate Rows(Controls controls) {
+        if (!controls) return nullptr;
+        return [controls](CUG& module, Ctl_Wnd& frame) {
+            for (CVisualOb* control : controls(module.title)) frame.AddControl(control);
+        };
     }
 
     CMyView& Surface() {
@@ -188,6 +193,24 @@ TEST_F(PanelLayout, AModuleFrameStacksItsControlsInRowsAndStoresWhereItStands) {
     small.panelRect = {0, 0, 0, 0};
     SetStoredRect(small, kViewPanel, {50, 60, 60, 70});
     EXPECT_EQ(frame->GetRect(), (GfxRect{50, 60, 50 + width, 60 + height}));
+}
+
+TEST_F(PanelLayout, AModulesTitleRowStaysInsideItsFrame) {
+    // The title shows the module and so hears where the module stands; that place is the
+    // frame's, not the title's.
+    Ctl_Keyboard2& module = AddModule(patch, {170, 10, 245, 100}, "Envelope Amount");
+    Panel panel(patch, skins, {0, 0, 400, 200}, Ctl_Wnd::Populate(&PopulateVisual));
+
+    auto* frame = dynamic_cast<Ctl_Wnd*>(Panel::ChildShowing(panel.Surface(), module));
+    ASSERT_NE(frame, nullptr);
+    auto it = frame->Grid()->CreateChildIterator();
+    auto* title = dynamic_cast<CMyTextLabel*>(it->Current());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->Text(), "Envelope Amount");
+    EXPECT_EQ(title->GetRect().left, 0);
+    EXPECT_EQ(title->GetRect().top, 0);
+    EXPECT_EQ(frame->GetRect().left, 170);
+    EXPECT_EQ(module.panelRect.left, 170);
 }
 
 TEST_F(PanelLayout, AWiderGridGivesItsExtraWidthToTheStretchColumn) {

@@ -100,6 +100,12 @@ void Ctl_Keyboard2::Serialize(Archive& ar) {
     ar.Io(panelRect);
 }
 
+void Ctl_Keyboard2::ForgetUnit() {
+    CUG::ForgetUnit();
+    noteStates.fill(0);
+    currentNote = -1;
+}
+
 void Ctl_PatchSel::Serialize(Archive& ar) {
     if (ar.IsStoring() || ar.FileVersion() >= 50) {
         CUG::Serialize(ar);

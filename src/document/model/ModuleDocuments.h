@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "document/model/CContainer.h"
@@ -67,12 +69,22 @@ private:
     void FindType();
 };
 
-/// The on-screen keyboard, with its panel rectangle.
+/// The on-screen keyboard, with its panel rectangle. What it is playing is kept here but not
+/// stored: whether a click latches a note (hold mode), the note the mouse plays, and which
+/// notes sound.
 class Ctl_Keyboard2 : public CUG {
 public:
     QV_PERSISTENT_CLASS
     void Serialize(Archive& ar) override;
+    /// The engine and the notes it was playing are gone: nothing sounds any more.
+    void ForgetUnit() override;
+
     ArchiveRect panelRect;
+    bool holdMode = false;
+    /// The note under the pressed mouse, or -1.
+    int currentNote = -1;
+    /// 1 for each note sounding.
+    std::array<std::uint8_t, 128> noteStates{};
 };
 
 /// The patch selector. Files before version 50 stored it as a control whose value was the

@@ -2,7 +2,9 @@
 
 #include "document/model/CPlug2.h"
 #include "document/model/CUG.h"
+#include "document/model/ModuleDocuments.h"
 #include "editor/controls/CMyTextLabel.h"
+#include "editor/controls/KeyboardPanel.h"
 #include "editor/displays/PopulateDisplays.h"
 #include "editor/layout/Ctl_Wnd.h"
 
@@ -25,5 +27,6 @@ void AddTitle(CUG& module, Ctl_Wnd& frame) {
 
 void PopulateVisual(CUG& module, Ctl_Wnd& frame) {
     AddTitle(module, frame);
+    if (auto* keyboard = dynamic_cast<Ctl_Keyboard2*>(&module)) PopulateKeyboard(*keyboard, frame);
     PopulateDisplay(module, frame);
 }

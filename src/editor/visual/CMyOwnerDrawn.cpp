@@ -14,6 +14,7 @@ void CMyOwnerDrawn::Open() {
 }
 
 void CMyOwnerDrawn::Close() {
+    if (IsOpen()) owner_->OnClose(*this);
     WantIdle(false);
     CPaintObject::Close();
 }

@@ -12,7 +12,13 @@ unsigned MouseFlags(const WindowEvent& event) {
     return flags;
 }
 
-unsigned KeyFlags(const WindowEvent& event) { return (event.modifiers & WindowEvent::kShift) != 0 ? kKeyShift : 0; }
+unsigned KeyFlags(const WindowEvent& event) {
+    unsigned flags = 0;
+    if ((event.modifiers & WindowEvent::kShift) != 0) flags |= kKeyShift;
+    if ((event.modifiers & WindowEvent::kControl) != 0) flags |= kKeyControl;
+    if (event.autoRepeat) flags |= kKeyRepeated;
+    return flags;
+}
 
 }  // namespace
 

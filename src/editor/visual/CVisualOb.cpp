@@ -81,10 +81,17 @@ void CVisualOb::OnNotify(Notifier* source, int code, std::intptr_t data) {
         listening_ = false;
     } else if (code == kNotifyRaise) {
         BringToTop();
-    } else if (code == NC_RECTANGLE_CHANGED && data == GetViewMode()) {
+    } else if (code == NC_RECTANGLE_CHANGED && data == GetViewMode() && !IsPartOfVisualOf(docObject_)) {
         const ArchiveRect stored = GetStoredRect(*docObject_, static_cast<int>(data));
         SetRect({stored.left, stored.top, stored.right, stored.bottom});
     }
+}
+
+bool CVisualOb::IsPartOfVisualOf(const CDocOb* object) const {
+    for (const CVisualOb* above = parent_; above != nullptr; above = above->parent_) {
+        if (above->docObject_ == object) return true;
+    }
+    return false;
 }
 
 std::string CVisualOb::GetToolTipText() {

@@ -47,8 +47,11 @@ constexpr int kKeyUp = 38;
 constexpr int kKeyRight = 39;
 constexpr int kKeyDown = 40;
 constexpr int kKeyDelete = 46;
-/// In the flags of a key: Shift was held.
+/// In the flags of a key: Shift was held; Ctrl was held; the key was already down (the
+/// keyboard's auto-repeat).
 constexpr unsigned kKeyShift = 1u << 16;
+constexpr unsigned kKeyControl = 1u << 17;
+constexpr unsigned kKeyRepeated = 1u << 30;
 /// In the flags of a mouse message: the left button is down; Shift, Ctrl are held.
 constexpr unsigned kMouseLeft = 0x1;
 constexpr unsigned kMouseShift = 0x4;
@@ -155,6 +158,9 @@ protected:
     void ReleaseChildren();
     /// Paints `child` at its place when its rectangle meets the clip box.
     static void PaintChild(DrawContext& dc, CVisualOb* child);
+    /// Whether an object above this one shows `object`: then this one is a part of that
+    /// object's visual (its title, a display), and where the object stands is not its place.
+    bool IsPartOfVisualOf(const CDocOb* object) const;
     /// Moves the keyboard focus from this object to the next (or previous) focusable object
     /// in tab order, wrapping around.
     void MoveFocus(bool forward);

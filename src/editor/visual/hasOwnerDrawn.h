@@ -20,6 +20,8 @@ public:
     virtual CVisualOb::Extent GetSize() = 0;
     /// The window opened: the place to register for keys or menus.
     virtual void OnOpen(CMyOwnerDrawn& window) {}
+    /// The window is closing: what it registered at opening is taken back here.
+    virtual void OnClose(CMyOwnerDrawn& window) {}
     /// An idle turn of the editor while the window is open: reads what the engine published
     /// since the last turn and answers whether the picture changed.
     virtual bool Poll() { return false; }

@@ -17,7 +17,8 @@ struct WindowEvent {
         Motion,
         Wheel,  // `delta`: 120 a notch, positive when turned away from the user
         KeyDown,  // `key`: Tab 9, Enter 13, Escape 27, Space 32, arrows 37 to 40, letters in upper
-                  // case, digits; `character` the text character it types, or 0
+                  // case, digits, the same with Shift held; `character` the text character it
+                  // types, or 0
         KeyUp,
         Gone,            // the window no longer exists (its parent was destroyed)
         CloseRequested,  // the user asked to close a top-level window
@@ -34,6 +35,8 @@ struct WindowEvent {
     int character = 0;
     int delta = 0;
     unsigned modifiers = 0;
+    /// KeyDown: the key was already down; the keyboard repeats it while it is held.
+    bool autoRepeat = false;
     GfxRect area;
 };
 

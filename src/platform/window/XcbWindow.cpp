@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <xcb/xcb.h>
 
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 
@@ -143,8 +144,13 @@ public:
 
     std::vector<WindowEvent> Pump() override {
         std::vector<WindowEvent> events;
-        while (xcb_generic_event_t* raw = xcb_poll_for_event(connection_)) {
-            Reply<xcb_generic_event_t> event(raw);
+        Reply<xcb_generic_event_t> next(xcb_poll_for_event(connection_));
+        while (next) {
+            const Reply<xcb_generic_event_t> event = std::move(next);
+            next.reset(xcb_poll_for_event(connection_));
+            // A held key repeats as a release and a press at the same moment; the release
+            // is dropped, so the key only ever seems to stay down.
+            if (IsRepeatRelease(*event, next.get())) continue;
             Translate(*event, events);
         }
         if (exists_ && xcb_connection_has_error(connection_) != 0) Lose(events);
@@ -193,6 +199,16 @@ private:
         if (base >= keySymbols_.size()) return 0;
         const bool shifted = (state & XCB_MOD_MASK_SHIFT) != 0 && symbolsPerKey_ > 1 && keySymbols_[base + 1] != 0;
         return keySymbols_[base + (shifted ? 1 : 0)];
+    }
+
+    static bool IsRepeatRelease(const xcb_generic_event_t& event, const xcb_generic_event_t* next) {
+        if ((event.response_type & 0x7f) != XCB_KEY_RELEASE || next == nullptr ||
+            (next->response_type & 0x7f) != XCB_KEY_PRESS) {
+            return false;
+        }
+        const auto& release = reinterpret_cast<const xcb_key_release_event_t&>(event);
+        const auto& press = reinterpret_cast<const xcb_key_press_event_t&>(*next);
+        return release.detail == press.detail && release.time == press.time;
     }
 
     void Lose(std::vector<WindowEvent>& events) {
@@ -245,12 +261,16 @@ private:
             case XCB_KEY_RELEASE: {
                 const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(raw);
                 if (e.event != window_) return;
-                const xcb_keysym_t symbol = SymbolOf(e.detail, e.state);
-                event.key = KeyCodeOf(symbol);
-                event.character = CharacterOf(symbol);
+                const bool press = (raw.response_type & 0x7f) == XCB_KEY_PRESS;
+                // A press of a key already down is the keyboard repeating it.
+                event.autoRepeat = press && keysDown_.test(e.detail);
+                keysDown_.set(e.detail, press);
+                // The key names the key whatever Shift makes it type, so that its release
+                // matches its press even when Shift changed in between.
+                event.key = KeyCodeOf(SymbolOf(e.detail, 0));
+                event.character = CharacterOf(SymbolOf(e.detail, e.state));
                 if (event.key == 0 && event.character == 0) return;
-                event.kind = (raw.response_type & 0x7f) == XCB_KEY_PRESS ? WindowEvent::Kind::KeyDown
-                                                                        : WindowEvent::Kind::KeyUp;
+                event.kind = press ? WindowEvent::Kind::KeyDown : WindowEvent::Kind::KeyUp;
                 event.modifiers = ModifiersOf(e.state);
                 break;
             }
@@ -281,6 +301,8 @@ private:
     xcb_keycode_t firstKeycode_ = 0;
     int symbolsPerKey_ = 0;
     std::vector<xcb_keysym_t> keySymbols_;
+    /// The keys pressed and not released yet, by key code.
+    std::bitset<256> keysDown_;
 };
 
 /// A connection to the display named by DISPLAY, or null.
