@@ -35,7 +35,7 @@ TEST(ScopeInAPatch, ASineFromAnOscillatorAppearsInThePaintedPanel) {
     CUG& oscillator = rig.patch.Add("Oscillator");
     rig.patch.Set(oscillator, "Waveform", "0");  // a sine at 5 V (440 Hz)
     auto& scope = dynamic_cast<Ctl_Scope&>(rig.patch.Add("Scope"));
-    scope.panelRect = {40, 30, 50, 40};
+    scope.panelRect = {40, 30, 290, 180};
     rig.patch.Connect(oscillator, "Audio Out", scope, "Signal A");
     rig.Start();
     // A second: the scope's later frames start at a rising crossing of the sine.
@@ -58,14 +58,17 @@ TEST(ScopeInAPatch, ASineFromAnOscillatorAppearsInThePaintedPanel) {
     root.ConvertPoint(display, corner, below);
     EXPECT_GE(corner, 40) << "the display lies inside the scope's frame";
     EXPECT_GE(below, 30 + 10) << "below the frame's title row";
-    int left = ScopeDisplay::kPlot.left;
-    int top = ScopeDisplay::kPlot.top;
+    const GfxRect plot = ScopeDisplay::PlotArea(display->GetClientRect());
+    EXPECT_GE(plot.Width(), 200) << "the display takes the room its frame has";
+    EXPECT_GE(plot.Height(), 100);
+    int left = plot.left;
+    int top = plot.top;
     root.ConvertPoint(display, left, top);
 
     // 440 Hz at 44.1 kHz: 2.3 cycles in the frame's 102 samples, starting within a sample
     // after a rising crossing; 5 V is a quarter of the plot's height from its middle.
-    const int columns = ScopeDisplay::kPlot.Width();
-    const int lastRow = ScopeDisplay::kPlot.Height() - 1;
+    const int columns = plot.Width();
+    const int lastRow = plot.Height() - 1;
     for (int column = 0; column < columns; column += 2) {
         const double sample = column * 101.0 / (columns - 1.0);
         const double level = 0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * sample / 44100.0);

@@ -50,20 +50,20 @@ TEST(TerminalText, KeepsTheLastSevenLinesAndClearsOnCls) {
     EXPECT_EQ(terminal.Lines().front(), "after");
 }
 
-/// A 300 x 200 editor with one display at (10, 10).
+/// A 300 x 200 editor with one display at (10, 10), of the size it asks for unless given one.
 class DisplayPanel {
 public:
     static constexpr int kLeft = 10;
     static constexpr int kTop = 10;
 
-    DisplayPanel(std::unique_ptr<hasOwnerDrawn> display, CDocOb& module) {
+    DisplayPanel(std::unique_ptr<hasOwnerDrawn> display, CDocOb& module, CVisualOb::Extent size = {0, 0}) {
         root.SetRect({0, 0, 300, 200});
         auto* surface = new CPaintObject;
         root.AddOwnedChild(surface, true);
         surface->SetRect({0, 0, 300, 200});
         window = new CMyOwnerDrawn(std::move(display), &module);
         surface->AddOwnedChild(window, false);
-        const CVisualOb::Extent size = window->GetExtent();
+        if (size.width == 0) size = window->GetExtent();
         window->SetRect({kLeft, kTop, kLeft + size.width, kTop + size.height});
         root.Open();
     }
@@ -79,9 +79,8 @@ public:
 };
 
 /// The rows of a column of the scope's plot that hold trace A.
-std::vector<int> TraceRows(const ImageSurface& picture, int column) {
+std::vector<int> TraceRows(const ImageSurface& picture, const GfxRect& plot, int column) {
     std::vector<int> rows;
-    const GfxRect plot = ScopeDisplay::kPlot.Offset(DisplayPanel::kLeft, DisplayPanel::kTop);
     for (int y = plot.top; y < plot.bottom; ++y) {
         if (picture.Pixel(plot.left + column, y) == display_drawing::kTraceA) rows.push_back(y - plot.top);
     }
@@ -97,20 +96,21 @@ TEST(ScopeDisplay, DrawsTheCapturedFrameWhereItsLevelsPutIt) {
     source.samples = Sine(44100, 441.0, 44100.0, 0.5f);
     Ctl_Scope module;
     module.unit = &scope;
-    DisplayPanel panel(std::make_unique<ScopeDisplay>(module), module);
+    DisplayPanel panel(std::make_unique<ScopeDisplay>(module), module, {240, 120});
     rig.Start();
     rig.RunBlocks(2);
     panel.root.Idle();
 
     const auto picture = panel.Paint();
-    const int columns = ScopeDisplay::kPlot.Width();
-    const int lastRow = ScopeDisplay::kPlot.Height() - 1;
+    const GfxRect plot = ScopeDisplay::PlotArea(panel.window->GetClientRect()).Offset(DisplayPanel::kLeft, DisplayPanel::kTop);
+    const int columns = plot.Width();
+    const int lastRow = plot.Height() - 1;
     for (int column = 0; column < columns; column += 3) {
         // +10 V on the first row, -10 V on the last; the 102 samples spread over the columns.
         const double sample = column * (ug_scope::kFrameLength - 1.0) / (columns - 1.0);
         const double level = 0.5 * std::sin(2.0 * std::numbers::pi * sample / 100.0);
         const int expected = static_cast<int>(std::lround((1.0 - level) / 2.0 * lastRow));
-        const std::vector<int> rows = TraceRows(*picture, column);
+        const std::vector<int> rows = TraceRows(*picture, plot, column);
         ASSERT_FALSE(rows.empty()) << "column " << column;
         EXPECT_LE(std::abs(rows.front() - expected), 2) << "column " << column;
         EXPECT_LE(std::abs(rows.back() - expected), 2) << "column " << column;
@@ -120,7 +120,7 @@ TEST(ScopeDisplay, DrawsTheCapturedFrameWhereItsLevelsPutIt) {
     module.unit = nullptr;
     panel.root.Idle();
     const auto idle = panel.Paint();
-    for (int column = 0; column < columns; column += 3) EXPECT_TRUE(TraceRows(*idle, column).empty()) << column;
+    for (int column = 0; column < columns; column += 3) EXPECT_TRUE(TraceRows(*idle, plot, column).empty()) << column;
 }
 
 TEST(TerminalDisplay, ShowsTheLastSevenLinesAMonitorPrinted) {

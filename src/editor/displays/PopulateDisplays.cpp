@@ -15,9 +15,12 @@
 
 namespace {
 
+/// The display in a row of its own, taking all the room the module's frame has for it.
 template <class Display, class Module>
 void Add(Module& module, Ctl_Wnd& frame) {
-    frame.AddControl(new CMyOwnerDrawn(std::make_unique<Display>(module), &module));
+    auto* window = new CMyOwnerDrawn(std::make_unique<Display>(module), &module);
+    window->SetFlags(VF_FILL_WIDTH | VF_FILL_HEIGHT, true);
+    frame.AddControl(window);
 }
 
 }  // namespace
