@@ -1,5 +1,6 @@
-// A patch of our own, an oscillator playing a sine into a scope, rendered for a while and its
-// panel painted as the plug-in paints it: the sine appears in the scope's plot.
+// Patches of our own played for a while: an oscillator's sine into a scope, its panel painted
+// as the plug-in paints it, appears in the scope's plot; a volt meter reads its input in the
+// mode its module chose.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "editor/controls/PopulateVisual.h"
 #include "editor/displays/DisplayDrawing.h"
 #include "editor/displays/ScopeDisplay.h"
+#include "editor/displays/VoltMeterDisplay.h"
 #include "editor/layout/PanelVisualFactory.h"
 #include "editor/skins/SkinManager.h"
 #include "editor/visual/CMyOwnerDrawn.h"
@@ -82,6 +84,30 @@ TEST(ScopeInAPatch, ASineFromAnOscillatorAppearsInThePaintedPanel) {
         }
         EXPECT_LE(nearest, 4) << "column " << column;
         EXPECT_LE(traced, 6) << "a trace, not a bar, in column " << column;
+    }
+}
+
+TEST(VoltMeterInAPatch, ReadsTheMeanOrTheRootMeanSquareAsItsModeSays) {
+    const struct {
+        const char* mode;
+        const char* reading;
+    } cases[] = {{"0", "-5.000"}, {"1", "5.00"}};
+    for (const auto& c : cases) {
+        switches_test::PatchRig rig;
+        CUG& meter = rig.patch.Add("Volt Meter");
+        rig.patch.Set(meter, "Signal in", "-5");
+        rig.patch.Set(meter, "Mode", c.mode);
+        VoltMeterDisplay display(meter);
+        EXPECT_FALSE(display.Poll()) << "nothing to read without an engine";
+        EXPECT_EQ(display.Reading(), "");
+        rig.Start();
+        rig.RunBlocks(44100 / switches_test::PatchRig::kBlock);
+        EXPECT_TRUE(display.Poll());
+        EXPECT_EQ(display.Reading(), c.reading) << "mode " << c.mode;
+        rig.Stop();
+        meter.ForgetUnit();
+        EXPECT_TRUE(display.Poll()) << "the reading goes with the engine";
+        EXPECT_EQ(display.Reading(), "");
     }
 }
 

@@ -19,6 +19,8 @@ public:
     CVisualOb::Extent GetSize() override { return {64, 18}; }
     void OnOpen(CMyOwnerDrawn& window) override { Poll(); }
     bool Poll() override;
+    /// The reading shown now.
+    const std::string& Reading() const { return text_; }
 
 private:
     CUG& module_;
