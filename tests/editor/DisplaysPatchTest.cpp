@@ -10,6 +10,8 @@
 #include "document/model/ModuleDocuments.h"
 #include "editor/controls/PopulateVisual.h"
 #include "editor/displays/DisplayDrawing.h"
+#include "editor/displays/FreqAnalyserDisplay.h"
+#include "editor/displays/FrequencyAxis.h"
 #include "editor/displays/ScopeDisplay.h"
 #include "editor/displays/VoltMeterDisplay.h"
 #include "editor/layout/PanelVisualFactory.h"
@@ -32,6 +34,32 @@ CMyOwnerDrawn* FindDisplay(CVisualOb& object) {
     return nullptr;
 }
 
+/// The panel of a running patch as the plug-in's editor shows it after an idle turn, painted.
+struct PaintedPanel {
+    explicit PaintedPanel(switches_test::PatchRig& rig)
+        : area(CQuorvelViewBase::PanelArea(rig.patch.Document())), picture(area.Width(), area.Height()) {
+        root.SetRect(area);
+        root.BuildPanel(rig.patch.Patch(), PanelVisualFactory(skins, &PopulateVisual));
+        root.Open();
+        root.Idle();
+        root.Paint(picture);
+        display = FindDisplay(root);
+    }
+    /// A rectangle of the display's coordinates in the picture's.
+    GfxRect InPicture(const GfxRect& rect) {
+        int left = rect.left;
+        int top = rect.top;
+        root.ConvertPoint(display, left, top);
+        return {left, top, left + rect.Width(), top + rect.Height()};
+    }
+
+    SkinManager skins;
+    CQuorvelViewBase root{skins};
+    GfxRect area;
+    ImageSurface picture;
+    CMyOwnerDrawn* display = nullptr;
+};
+
 TEST(ScopeInAPatch, ASineFromAnOscillatorAppearsInThePaintedPanel) {
     switches_test::PatchRig rig;
     CUG& oscillator = rig.patch.Add("Oscillator");
@@ -43,29 +71,17 @@ TEST(ScopeInAPatch, ASineFromAnOscillatorAppearsInThePaintedPanel) {
     // A second: the scope's later frames start at a rising crossing of the sine.
     rig.RunBlocks(44100 / switches_test::PatchRig::kBlock);
 
-    SkinManager skins;
-    CQuorvelViewBase root(skins);
-    const GfxRect area = CQuorvelViewBase::PanelArea(rig.patch.Document());
-    root.SetRect(area);
-    root.BuildPanel(rig.patch.Patch(), PanelVisualFactory(skins, &PopulateVisual));
-    root.Open();
-    root.Idle();
-    ImageSurface picture(area.Width(), area.Height());
-    root.Paint(picture);
-
-    CMyOwnerDrawn* display = FindDisplay(root);
-    ASSERT_NE(display, nullptr) << "the scope's frame holds its display";
-    int corner = 0;
-    int below = 0;
-    root.ConvertPoint(display, corner, below);
-    EXPECT_GE(corner, 40) << "the display lies inside the scope's frame";
-    EXPECT_GE(below, 30 + 10) << "below the frame's title row";
-    const GfxRect plot = ScopeDisplay::PlotArea(display->GetClientRect());
+    PaintedPanel panel(rig);
+    ASSERT_NE(panel.display, nullptr) << "the scope's frame holds its display";
+    const GfxRect window = panel.InPicture(panel.display->GetClientRect());
+    EXPECT_GE(window.left, 40) << "the display lies inside the scope's frame";
+    EXPECT_GE(window.top, 30 + 10) << "below the frame's title row";
+    const GfxRect plot = panel.InPicture(ScopeDisplay::PlotArea(panel.display->GetClientRect()));
     EXPECT_GE(plot.Width(), 200) << "the display takes the room its frame has";
     EXPECT_GE(plot.Height(), 100);
-    int left = plot.left;
-    int top = plot.top;
-    root.ConvertPoint(display, left, top);
+    const ImageSurface& picture = panel.picture;
+    const int left = plot.left;
+    const int top = plot.top;
 
     // 440 Hz at 44.1 kHz: 2.3 cycles in the frame's 102 samples, starting within a sample
     // after a rising crossing; 5 V is a quarter of the plot's height from its middle.
@@ -84,6 +100,37 @@ TEST(ScopeInAPatch, ASineFromAnOscillatorAppearsInThePaintedPanel) {
         }
         EXPECT_LE(nearest, 4) << "column " << column;
         EXPECT_LE(traced, 6) << "a trace, not a bar, in column " << column;
+    }
+}
+
+TEST(AnalyserInAPatch, ASinePeaksAtItsFrequencyOnEitherScale) {
+    for (const char* scale : {"0", "1"}) {
+        switches_test::PatchRig rig;
+        CUG& oscillator = rig.patch.Add("Oscillator");
+        rig.patch.Set(oscillator, "Waveform", "0");
+        rig.patch.Set(oscillator, "Pitch", "7");  // 1760 Hz
+        CUG& analyser = rig.patch.Add("Freq Analyser");
+        rig.patch.Set(analyser, "Frequency Scale", scale);
+        rig.patch.Connect(oscillator, "Audio Out", analyser, "Signal in");
+        rig.Start();
+        rig.RunBlocks(44100 / 4 / switches_test::PatchRig::kBlock);
+
+        PaintedPanel panel(rig);
+        ASSERT_NE(panel.display, nullptr);
+        const GfxRect plot = panel.InPicture(FreqAnalyserDisplay::kPlot);
+        // The trace's highest point is the sine's peak.
+        int peakColumn = -1;
+        int peakRow = plot.bottom;
+        for (int x = plot.left; x < plot.right; ++x) {
+            for (int y = plot.top; y < peakRow; ++y) {
+                if (panel.picture.Pixel(x, y) != display_drawing::kTraceA) continue;
+                peakColumn = x;
+                peakRow = y;
+            }
+        }
+        const FrequencyAxis axis{std::string(scale) == "1", 44100.0};
+        EXPECT_NEAR(peakColumn, axis.ColumnOf(plot, 1760.0), 2) << "scale " << scale;
+        EXPECT_LT(peakRow, plot.top + plot.Height() / 4) << "scale " << scale;
     }
 }
 
