@@ -139,12 +139,14 @@ TEST(ControlMapper, AnOnTextControlIsOnForItsOwnChoiceAndSetsIt) {
     ShownValues saw;
     control_mapper_bmc_enum mapper(saw, &parameter, 0, "Saw");
     EXPECT_EQ(mapper.GetValue(), 0.0f);
+    // Letting go writes nothing; the control shows the choice's state again.
     mapper.SetValue(0.0f);
     EXPECT_TRUE(parameter.writes.empty());
+    EXPECT_EQ(saw.shown, (std::vector<float>{0.0f, 0.0f}));
     mapper.SetValue(1.0f);
     EXPECT_EQ(parameter.writes, (std::vector<std::string>{"5"}));
     parameter.Notify(NC_VALUE_CHANGED);
-    EXPECT_EQ(saw.shown, (std::vector<float>{0.0f, 1.0f}));
+    EXPECT_EQ(saw.shown, (std::vector<float>{0.0f, 0.0f, 1.0f}));
 }
 
 TEST(ControlMapper, ARangeMapperShowsThePlaceInTheRange) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/model/MenuCommands.h"
 #include "document/model/ModuleTypes.h"
 #include "document/parameters/NumberText.h"
 #include "document/parameters/choice_list.h"
@@ -52,6 +53,24 @@ double Ctl_Combo::EngineNumber() const {
     return index >= 0 && static_cast<std::size_t>(index) < items.size() ? items[static_cast<std::size_t>(index)].value
                                                                        : index;
 }
+
+std::string Ctl_Combo::ChoiceListText() const {
+    const CPlug2* choice = FindPlug("Choice");
+    const choice_list list(choice != nullptr ? choice->ConnectedChoiceListText() : std::string());
+    // As many choices as a list on the panel can offer.
+    constexpr std::size_t kLimit = MC_LIST_LAST - MC_LIST_FIRST + 1;
+    std::string text;
+    int position = 0;
+    for (const enum_item& item : list.Choices(kLimit)) {
+        if (position > 0) text += ',';
+        text += item.text + '=' + std::to_string(position++);
+    }
+    return text;
+}
+
+float CLevelControl::NormalisedValue() const { return std::clamp(static_cast<float>(DoubleValue(-1)), 0.0f, 1.0f); }
+
+void CLevelControl::SetNormalisedValue(float x) { SetDoubleValue(-1, x); }
 
 float Ctl_Slider::NormalisedValue() const {
     const auto [lo, hi] = Range();

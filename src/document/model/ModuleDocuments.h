@@ -5,6 +5,7 @@
 
 #include "document/model/CContainer.h"
 #include "document/model/CControl.h"
+#include "document/model/EnvelopePoints.h"
 #include "document/model/HostedPluginDocument.h"
 #include "document/model/PatchSelectLink.h"
 #include "document/model/Refreshable.h"
@@ -112,6 +113,9 @@ public:
     QV_PERSISTENT_CLASS
     Ctl_Combo() : CControl(kIntegers, 128) {}
     bool IsAutomatable() const override { return true; }
+    /// The choices of what "Choice" is connected to, numbered by their position in that list,
+    /// since the stored value is a position.
+    std::string ChoiceListText() const override;
 
 protected:
     /// The stored choice is a position in the list of what "Choice" is connected to; the
@@ -125,16 +129,23 @@ public:
     Ctl_Keyboard() : CControl(kIntegers, 128) {}
 };
 
-class Ctl_LED : public CControl {
+/// A light or bar graph on the panel. Its value is the level its engine unit shows (0 ... 100)
+/// times 0.01, taken when the unit asks for a refresh; the value is also its panel position.
+class CLevelControl : public CControl {
 public:
-    QV_PERSISTENT_CLASS
-    Ctl_LED() : CControl(kDoubles, 1) {}
+    CLevelControl() : CControl(kDoubles, 1) {}
+    float NormalisedValue() const override;
+    void SetNormalisedValue(float x) override;
 };
 
-class Ctl_PeakMeter : public CControl {
+class Ctl_LED : public CLevelControl {
 public:
     QV_PERSISTENT_CLASS
-    Ctl_PeakMeter() : CControl(kDoubles, 1) {}
+};
+
+class Ctl_PeakMeter : public CLevelControl {
+public:
+    QV_PERSISTENT_CLASS
 };
 
 class Ctl_PushButton : public CControl {
@@ -152,9 +163,8 @@ public:
     bool IsAutomatable() const override { return true; }
     float NormalisedValue() const override;
     void SetNormalisedValue(float x) override;
-
-private:
-    /// The two ends of the slider's range, in single precision as the panel has them.
+    /// The two ends of the slider's range ("Lo Value", "Hi Value"), in single precision as the
+    /// panel has them.
     std::pair<float, float> Range() const;
 };
 
@@ -179,10 +189,22 @@ public:
     void Serialize(Archive& ar) override;
 };
 
+/// The multistage envelope: its value is the text of the envelope's points.
 class Ctl_Env_Edit : public Ctl_SelfDrawing {
 public:
     QV_PERSISTENT_CLASS
     Ctl_Env_Edit() : Ctl_SelfDrawing(kStrings, 128) {}
+    /// The points as the panel edits them, following the value the control presents (a
+    /// program change or an undo moves them too).
+    EnvelopePoints& Points() {
+        points_.Follow(ValueText());
+        return points_;
+    }
+    /// Stores the edited points as the control's value, which hands them to the engine.
+    void StorePoints() { SetValueText(points_.Text()); }
+
+private:
+    EnvelopePoints points_;
 };
 
 class Ctl_FreqAn : public Ctl_SelfDrawing {

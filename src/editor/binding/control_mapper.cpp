@@ -32,6 +32,10 @@ std::string control_mapper_bmc_param::GetText() { return Watched() != nullptr ? 
 
 void control_mapper_bmc_param::OnParamChanged() { control_.ShowValue(GetValue()); }
 
+float NearerEnd(float position) { return position >= 0.5f ? 1.0f : 0.0f; }
+
+void control_mapper_bmc_ends::SetValue(float value) { control_mapper_bmc_param::SetValue(NearerEnd(value)); }
+
 control_mapper_bmc_enum::control_mapper_bmc_enum(MappedControl& control, generic_parameter* parameter, int mode,
                                                  std::string onText)
     : control_mapper_bmc(control), mode_(mode), onText_(std::move(onText)) {
@@ -46,7 +50,11 @@ void control_mapper_bmc_enum::SetValue(float value) {
         return;
     }
     if (!onText_.empty()) {
-        if (value <= 0.0f) return;
+        // Letting go of the chosen entry's button leaves it chosen, and shown so.
+        if (value <= 0.0f) {
+            control_.ShowValue(GetValue());
+            return;
+        }
         // The text is a choice's text; the parameter stores that choice's value.
         const choice_list choices(parameter->ChoiceListText());
         for (const enum_item& item : choices.Items()) {

@@ -51,6 +51,18 @@ public:
     void OnParamChanged() override;
 };
 
+/// The end of the range (0 or 1) nearer to `position`; from the middle on, the upper one.
+/// A two-state control keeps its parameter at the ends with it.
+float NearerEnd(float position);
+
+/// Maps a two-state control onto a parameter's two ends: every value written goes to the
+/// nearer end, so a button never leaves the parameter between them.
+class control_mapper_bmc_ends : public control_mapper_bmc_param {
+public:
+    using control_mapper_bmc_param::control_mapper_bmc_param;
+    void SetValue(float value) override;
+};
+
 /// Maps a control onto a parameter with a list of choices, in one of three ways: the
 /// position of the value in a range; "on" exactly while the parameter shows the control's
 /// own text (a button or LED among several, one per choice); or a press that steps to the

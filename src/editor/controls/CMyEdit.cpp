@@ -73,10 +73,12 @@ void CMyEdit::Commit() {
     if (!changed_) return;
     changed_ = false;
     if (generic_parameter* parameter = Watched(); parameter != nullptr && !IsReadOnly()) {
-        parameter->SetValueText(text_);
+        Write(*parameter, text_);
     }
     Revert();  // the parameter's own form of what was typed
 }
+
+void CMyEdit::Write(generic_parameter& parameter, const std::string& text) { parameter.SetValueText(text); }
 
 void CMyEdit::Replace(const std::string& text) {
     const int from = std::min(caret_, anchor_);
@@ -109,6 +111,14 @@ int CMyEdit::OffsetAt(int x) {
         if (offset >= size) break;
     }
     return best;
+}
+
+void CMyEdit::SetRect(const GfxRect& rect) {
+    const bool resized = rect.Width() != GetRect().Width();
+    CPaintObject::SetRect(rect);
+    if (!resized) return;
+    scroll_ = 0;
+    CaretMoved();
 }
 
 void CMyEdit::CaretMoved() {

@@ -27,10 +27,17 @@ public:
     void DoLButtonDown(unsigned flags, int x, int y) override;
     void DoKeyDown(int key, int repeat, unsigned flags) override;
     void DoChar(int key, int repeat, unsigned flags) override;
+    /// A new size shows the caret again: a text taken before the field had its size would
+    /// otherwise stay scrolled out of sight.
+    void SetRect(const GfxRect& rect) override;
     void SetFocus() override;
     void OnKillFocus() override;
     void OnParamChanged() override;
     void OnEditableChanged() override;
+
+protected:
+    /// Writes what was typed to the parameter.
+    virtual void Write(generic_parameter& parameter, const std::string& text);
 
 private:
     /// The parameter's text as the field shows it: numbers with a fraction with three

@@ -29,6 +29,10 @@ public:
     float Value() const { return value_; }
     /// The frame's offset in the picture, or the handle's place.
     int Position() const { return position_; }
+    /// The name of the skin picture the control is drawn with.
+    const std::string& BitmapName() const { return bitmapName_; }
+    /// Whether a button stays on until pressed again.
+    bool IsLatching() const { return latching_; }
 
     /// Loads the picture; a bar graph is a display, which clicks go through.
     void Open() override;

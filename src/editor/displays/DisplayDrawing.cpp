@@ -15,21 +15,17 @@ int RowOf(const GfxRect& area, float value, float top, float bottom) {
 void DrawTrace(DrawContext& dc, const GfxRect& area, std::span<const float> values, float top, float bottom,
                std::uint32_t colour) {
     if (values.empty() || area.Width() <= 0 || area.Height() <= 0) return;
-    const int columns = area.Width();
-    const float step = columns > 1 ? static_cast<float>(values.size() - 1) / static_cast<float>(columns - 1) : 0.0f;
-    int previous = -1;
-    for (int column = 0; column < columns; ++column) {
-        const float at = static_cast<float>(column) * step;
-        const std::size_t index = std::min(static_cast<std::size_t>(at), values.size() - 1);
-        const std::size_t next = std::min(index + 1, values.size() - 1);
-        const float fraction = at - static_cast<float>(index);
-        const float value = values[index] + (values[next] - values[index]) * fraction;
-        const int row = RowOf(area, value, top, bottom);
-        const int from = previous < 0 ? row : std::min(previous, row);
-        const int to = previous < 0 ? row : std::max(previous, row);
-        dc.FillRect({area.left + column, from, area.left + column + 1, to + 1}, colour);
-        previous = row;
+    const double step = values.size() > 1 ? (area.Width() - 1.0) / static_cast<double>(values.size() - 1) : 0.0;
+    int x = area.left;
+    int y = RowOf(area, values[0], top, bottom);
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        const int nextX = area.left + static_cast<int>(std::lround(static_cast<double>(i) * step));
+        const int nextY = RowOf(area, values[i], top, bottom);
+        curve_painting::DrawLine(dc, x, y, nextX, nextY, colour);
+        x = nextX;
+        y = nextY;
     }
+    if (values.size() == 1) dc.FillRect({x, y, x + 1, y + 1}, colour);
 }
 
 void DrawRow(DrawContext& dc, const GfxRect& area, int row, std::uint32_t colour) {

@@ -1,45 +1,26 @@
 #include "modules/envelopes/EnvelopeSegmentTable.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace {
 
-/// A decimal number as a patch writes it; what does not read as one counts as 0.
-float ParseNumber(std::string_view text) noexcept {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '+')) {
-        text.remove_prefix(1);
-    }
-    float value = 0.0f;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() ? value : 0.0f;
+/// A level as the table holds it; one beyond the range of a float reads as 0.
+float Sample(double value) noexcept {
+    const auto single = static_cast<float>(value);
+    return std::isfinite(single) ? single : 0.0f;
 }
 
 } // namespace
 
 void EnvelopeSegmentTable::SetFromText(std::string_view text) noexcept {
-    if (text.empty()) text = kDefaultText;
     count_ = 0;
-    float previousTime = 0.0f;
-    float previousLevel = 0.0f;
-    while (count_ < kMaxPoints) {
-        const std::size_t open = text.find('(');
-        const std::size_t comma = text.find(',', open == std::string_view::npos ? 0 : open);
-        const std::size_t close = text.find(')');
-        if (close == std::string_view::npos || close == 0 || open == std::string_view::npos ||
-            comma == std::string_view::npos || comma > close || open > comma) {
-            break;
-        }
-        const float time = ParseNumber(text.substr(open + 1, comma - open - 1));
-        const float level = ParseNumber(text.substr(comma + 1, close - comma - 1));
-        // Two points at the same time still give a finite, very steep slope.
-        const float rate = std::fabs(level - previousLevel) / std::max(std::fabs(time - previousTime), 0.0001f);
-        records_[static_cast<std::size_t>(count_++)] = {level, rate, text.front() == 'S' ? kSustainPoint : kOrdinary};
-        previousTime = time;
-        previousLevel = level;
-        text.remove_prefix(close + 1);
-    }
+    EnvelopeText::Point previous{0.0, 0.0};
+    EnvelopeText::Read(text, [this, &previous](const EnvelopeText::Point& point, bool sustain) {
+        records_[static_cast<std::size_t>(count_++)] = {Sample(point.level), Sample(EnvelopeText::Rate(previous, point)),
+                                                        sustain ? kSustainPoint : kOrdinary};
+        previous = point;
+    });
     if (count_ > 0) records_[static_cast<std::size_t>(count_ - 1)].kind = kLastPoint;
     records_[static_cast<std::size_t>(count_++)] = {0.0f, 10.0f, kLastPoint};
 }

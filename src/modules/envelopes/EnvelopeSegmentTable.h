@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "document/model/EnvelopeText.h"
+
 /// One segment of a multistage envelope: ramp toward `level` (sample units) at `rate` (level
 /// units per second).
 struct EnvelopeSegment {
@@ -22,15 +24,12 @@ struct EnvelopeSegment {
 class EnvelopeSegmentTable {
 public:
     enum Kind : std::int32_t { kOrdinary = 0, kSustainPoint = 1, kLastPoint = 2 };
-    static constexpr int kMaxPoints = 255;
-    /// What a new envelope holds, and what an empty text stands for.
-    static constexpr const char* kDefaultText = "(0.1,1.0)S(0.4,0.8)(1.0,0.0)";
+    static constexpr int kMaxPoints = EnvelopeText::kMaxPoints;
 
-    EnvelopeSegmentTable() { SetFromText(kDefaultText); }
+    EnvelopeSegmentTable() { SetFromText(EnvelopeText::kDefault); }
 
-    /// Reads the envelope's stored text: points "(time,level)" in seconds and sample units,
-    /// "S" before the sustain point. Reading stops at the first point that is not closed (the
-    /// points before it are kept) and after kMaxPoints points.
+    /// Reads the envelope's stored text (see `EnvelopeText`): one record per point, ramping
+    /// toward the point's level at the rate that reaches it at the point's time.
     void SetFromText(std::string_view text) noexcept;
 
     int Count() const noexcept { return count_; }

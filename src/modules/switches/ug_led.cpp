@@ -1,5 +1,7 @@
 #include "modules/switches/ug_led.h"
 
+#include <algorithm>
+
 #include "engine/core/QvAudioMaster.h"
 
 namespace {
@@ -12,6 +14,8 @@ void ug_led::ListInterface(InterfaceObjectArray& list) {
              "Voltage where light switches on");
     list.Add(appearance_, "Appearance", DR_PARAMETER, "0", "LED", 0, "Not currently Used");
 }
+
+float ug_led::MovedPosition() const noexcept { return std::clamp(DisplayedValue() * 0.01f, 0.0f, 1.0f); }
 
 void ug_led::Open() {
     ug_base::Open();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "document/model/ControlLink.h"
 #include "engine/core/ug_base.h"
 
 /// Lights while its input is above a threshold. The panel cannot show more than a few changes
@@ -15,8 +16,8 @@
 ///
 /// The shown value is published in an atomic that the panel reads from its own thread, and
 /// each change queues the document module for a refresh of the panel; the audio thread never
-/// waits for the panel.
-class ug_led : public ug_base {
+/// waits for the panel. The panel control reads it as the position the engine moved it to.
+class ug_led : public ug_base, public ControlLink {
 public:
     ug_led() { flags |= UGF_DISPLAY; }
 
@@ -26,6 +27,10 @@ public:
     void OnPlugStateChange(std::uint32_t time, connector* c, state_type newState) noexcept override;
 
     float DisplayedValue() const noexcept { return published_.load(std::memory_order_acquire); }
+    /// The light shows its input only: a value stored in the panel control is not taken.
+    void SendStoredValue(double, const std::string&, int) override {}
+    /// The shown value (0 ... 100) as a panel position; nothing shown yet reads as off.
+    float MovedPosition() const noexcept override;
 
 protected:
     /// Decides what the display shows at the end of a period and prepares the next period;

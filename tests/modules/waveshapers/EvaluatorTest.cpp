@@ -3,9 +3,7 @@
 // environment variables, and two evaluators on two threads.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -14,6 +12,7 @@
 
 #include "modules/waveshapers/Evaluator.h"
 #include "modules/waveshapers/ShaperCurve.h"
+#include "support/CommaLocale.h"
 
 namespace {
 
@@ -158,29 +157,6 @@ TEST(Evaluator, NestingTooDeepForAnyCurveFormulaIsASyntaxError) {
     evaluator.SetVariable("x", 2.0);
     EXPECT_EQ(evaluator.Evaluate(nested).value, 2.0) << "199 characters of parentheses still read";
 }
-
-/// Sets a locale with a decimal comma for the test's life, when the machine has one.
-class CommaLocale {
-public:
-    CommaLocale() {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"}) {
-            if (std::setlocale(LC_ALL, name) != nullptr) {
-                char text[8];
-                std::snprintf(text, sizeof text, "%.1f", 0.5);
-                if (std::string(text) == "0,5") {
-                    active_ = true;
-                    return;
-                }
-            }
-        }
-        std::setlocale(LC_ALL, "C");
-    }
-    ~CommaLocale() { std::setlocale(LC_ALL, "C"); }
-    bool Active() const { return active_; }
-
-private:
-    bool active_ = false;
-};
 
 TEST(Evaluator, ADecimalCommaLocaleChangesNothing) {
     const CommaLocale locale;
