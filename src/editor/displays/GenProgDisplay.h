@@ -14,7 +14,7 @@ public:
     explicit GenProgDisplay(CUG& module) : module_(module) {}
 
     void Paint(CMyOwnerDrawn& window, DrawContext& dc) override;
-    CVisualOb::Extent GetSize() override { return {300, 96}; }
+    CVisualOb::Extent GetSize() override { return {330, 96}; }
 
 private:
     CUG& module_;
