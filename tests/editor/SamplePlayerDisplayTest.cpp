@@ -1,12 +1,14 @@
 // The SoundFont player's channel rows: what each program of the bank holds, and the
-// indication that the last note found no sample.
+// indication that the last note found no sample, and unloading the bank from the menu.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "document/model/ModuleDocuments.h"
 #include "document/soundfont/CSoundfontBank.h"
 #include "editor/displays/SamplePlayerDisplay.h"
+#include "editor/visual/CMyOwnerDrawn.h"
 #include "support/SoundfontWriter.h"
 
 namespace {
@@ -43,6 +45,18 @@ TEST(SamplePlayerDisplay, ChannelRowsSayWhatTheProgramHolds) {
     for (const auto& c : cases) {
         EXPECT_EQ(SamplePlayerDisplay::ChannelRow(*bank, c.channel, c.bank, c.program, c.noSample), c.row);
     }
+}
+
+TEST(SamplePlayerDisplay, UnloadSoundfontInItsMenuClearsTheBankFile) {
+    Ctl_SamplePlay2 module;
+    module.SetProgramValueText(0, "piano.sf2");
+    CMyOwnerDrawn window(std::make_unique<SamplePlayerDisplay>(module), &module);
+    std::vector<MenuEntry> entries;
+    window.AddMenuItems(entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].text, "Unload Soundfont");
+    window.OnCommand(entries[0].id, 0, 0);
+    EXPECT_EQ(module.ProgramValueText(0), "");
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 class Ctl_SamplePlay2;
 class CSoundfontBank;
 
-/// The SoundFont player's panel: its bank file, or "NOT LOADED" while no bank plays, and for
-/// each MIDI channel the bank and program it plays and what that program holds. Whether the
-/// last note found no sample to play is marked beside the file name. "Unload Soundfont" in its
-/// menu clears the bank file.
+/// The SoundFont player's panel: its bank file, or "NOT LOADED" while no bank plays, beside
+/// its "[LOAD]" field (a click on it picks no file yet), and a row per MIDI channel with the
+/// bank and program every channel starts from (the module's "Bank" and "Patch") and what that
+/// program holds. Whether the last note found no sample to play is marked beside the file
+/// name. "Unload Soundfont" in its menu clears the bank file.
 class SamplePlayerDisplay : public hasOwnerDrawn {
 public:
+    /// The menu command of "Unload Soundfont", beside the bank and instrument commands.
     static constexpr int kUnloadCommand = 34913;
     static constexpr int kChannels = 16;
 
