@@ -23,7 +23,7 @@ bool FreqAnalyserDisplay::Poll() {
         return changed;
     }
     sampleRate_ = analyser->SampleRate();
-    if (analyser->TakeSpectrum(*spectrum_)) {
+    if (analyser->TakeSpectrum(spectrum_)) {
         showing_ = true;
         changed = true;
     }
@@ -36,8 +36,8 @@ void FreqAnalyserDisplay::Paint(CMyOwnerDrawn& window, DrawContext& dc) {
     FrequencyAxis{logarithmic_, sampleRate_}.Draw(dc, font, kPlot);
     if (!showing_) return;
     if (logarithmic_) {
-        dd::DrawTrace(dc, kPlot, spectrum_->bands, kTopDecibels, kBottomDecibels, dd::kTraceA);
+        dd::DrawTrace(dc, kPlot, spectrum_.bands, kTopDecibels, kBottomDecibels, dd::kTraceA);
     } else {
-        dd::DrawTrace(dc, kPlot, spectrum_->bins, kTopDecibels, kBottomDecibels, dd::kTraceA);
+        dd::DrawTrace(dc, kPlot, spectrum_.bins, kTopDecibels, kBottomDecibels, dd::kTraceA);
     }
 }

@@ -1,6 +1,4 @@
 #pragma once
-#include <memory>
-
 #include "editor/visual/hasOwnerDrawn.h"
 #include "modules/analysis/ug_freq_anal.h"
 
@@ -26,8 +24,7 @@ private:
     bool Logarithmic() const;
 
     CUG& module_;
-    /// Held apart: the spectrum is too large for the stack of an idle call.
-    std::unique_ptr<ug_freq_anal::Spectrum> spectrum_ = std::make_unique<ug_freq_anal::Spectrum>();
+    ug_freq_anal::Spectrum spectrum_;
     bool showing_ = false;
     bool logarithmic_ = true;
     double sampleRate_ = 44100.0;
