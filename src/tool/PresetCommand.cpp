@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/os/Files.h"
-#include "shell/PresetFile.h"
+#include "document/archive/PresetFile.h"
 #include "shell/StateChunk.h"
 #include "tool/PluginHost.h"
 #include "tool/ToolCommand.h"
@@ -85,7 +85,8 @@ std::optional<std::string> LoadPresetFile(const PluginHost& host, const std::str
     } catch (const PresetFileError& error) {
         return path + ": " + error.what();
     }
-    if (!PresetFile::Accepts(contents.pluginId, static_cast<std::uint32_t>(host.Effect()->uniqueID))) {
+    // The plug-in keeps its state in chunks: a file of parameter values is some other plug-in's.
+    if (!contents.opaque || !PresetFile::Accepts(contents.pluginId, static_cast<std::uint32_t>(host.Effect()->uniqueID))) {
         return path + ": This file not compatible";
     }
     // The plug-in ignores a chunk it cannot read and a host cannot learn that it did: such a

@@ -29,6 +29,15 @@ struct TestVstPluginLog {
     float parameters[8] = {};
     int parameterSets = 0;
     int programNamesSet = 0;
+    /// The editor (kind 8): how often it was opened, closed and idled, and the last window it
+    /// was opened in.
+    static constexpr std::uint32_t kEditorColour = 0x30A050;
+    int editorOpens = 0;
+    int editorCloses = 0;
+    int editorIdles = 0;
+    std::uintptr_t editorParent = 0;
+    bool editorParentAliveAtClose = false;
 };
 
 using TestVstPluginLogProc = TestVstPluginLog* (*)();
+using TestVstSetEditorRectProc = void (*)(short top, short left, short bottom, short right, bool none);

@@ -8,6 +8,9 @@
 //   4 misbehaving: over-long texts, a negative input count, and events that are damaged or sent
 //                  from the wrong thread.
 //   5 null record, 6 wrong magic, 7 no entry point: libraries that are no plug-in.
+//   8 editor:      the echo with an editor of its own (a window of one colour inside the
+//                  window its host gives it, of the size QvTestSetEditorRect sets) and its
+//                  state in chunks: the current program's values, or every program's.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -17,11 +20,17 @@
 #include "TestVstPluginLog.h"
 #include "platform/vst2/Vst2.h"
 
+#if QV_TEST_KIND == 8
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
 #define QV_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
-constexpr int kEcho = 1, kAdding = 2, kNoReplace = 3, kMisbehaving = 4, kNullRecord = 5, kBadMagic = 6;
+constexpr int kEcho = 1, kAdding = 2, kNoReplace = 3, kMisbehaving = 4, kNullRecord = 5, kBadMagic = 6, kEditor = 8;
 constexpr int kKind = QV_TEST_KIND;
 constexpr int kPrograms = 3;
 constexpr int kParams = 4;
@@ -45,6 +54,59 @@ VstMidiEvent echoes[TestVstPluginLog::kMaxMidi];
 int echoCount = 0;
 
 const std::string kLongText(200, 'x');
+
+/// The editor's rectangle as answered to its host; none at all when `editorRectNone`.
+ERect editorRect{0, 0, 60, 80};
+bool editorRectNone = false;
+/// The state chunk handed out last: it stays valid until the next one.
+std::string chunk;
+
+#if QV_TEST_KIND == 8
+/// The editor's own window, on a connection of its own, filled by the server with one colour.
+xcb_connection_t* editorConnection = nullptr;
+
+void OpenEditor(std::uintptr_t parent) {
+    logged.editorParent = parent;
+    editorConnection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(editorConnection) != 0) return;
+    const xcb_window_t window = xcb_generate_id(editorConnection);
+    const std::uint32_t values[] = {TestVstPluginLog::kEditorColour};
+    xcb_create_window(editorConnection, XCB_COPY_FROM_PARENT, window, static_cast<xcb_window_t>(parent), 0, 0,
+                      static_cast<std::uint16_t>(editorRect.right - editorRect.left),
+                      static_cast<std::uint16_t>(editorRect.bottom - editorRect.top), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
+    xcb_map_window(editorConnection, window);
+    xcb_flush(editorConnection);
+}
+
+void CloseEditor() {
+    if (editorConnection == nullptr) return;
+    // Whether the host's window still stands: a host closes the editor before its window goes.
+    xcb_get_geometry_reply_t* parent = xcb_get_geometry_reply(
+        editorConnection, xcb_get_geometry(editorConnection, static_cast<xcb_window_t>(logged.editorParent)), nullptr);
+    logged.editorParentAliveAtClose = parent != nullptr;
+    std::free(parent);
+    xcb_disconnect(editorConnection);  // takes its window along
+    editorConnection = nullptr;
+}
+#else
+void OpenEditor(std::uintptr_t parent) { logged.editorParent = parent; }
+void CloseEditor() {}
+#endif
+
+/// The chunk of the current program (`preset`) or of every program: their values as bytes.
+VstIntPtr GetChunk(bool preset, void** data) {
+    const auto* from = preset ? reinterpret_cast<const char*>(parameters[program]) : reinterpret_cast<const char*>(parameters);
+    chunk.assign(from, preset ? sizeof parameters[0] : sizeof parameters);
+    *data = chunk.data();
+    return static_cast<VstIntPtr>(chunk.size());
+}
+
+void SetChunk(bool preset, const void* data, VstIntPtr size) {
+    auto* to = preset ? reinterpret_cast<char*>(parameters[program]) : reinterpret_cast<char*>(parameters);
+    const std::size_t wanted = preset ? sizeof parameters[0] : sizeof parameters;
+    if (static_cast<std::size_t>(size) == wanted) std::memcpy(to, data, wanted);
+}
 
 void WriteText(void* ptr, const std::string& text) { std::strcpy(static_cast<char*>(ptr), text.c_str()); }
 
@@ -176,6 +238,13 @@ VstIntPtr Dispatcher(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value,
     case effGetParamName:
         WriteText(ptr, longTexts ? kLongText : "Param " + std::to_string(index));
         return 0;
+    case effGetParamDisplay:
+        if (index < 0 || index >= kParams) return 0;
+        WriteText(ptr, longTexts ? kLongText : std::to_string(static_cast<int>(parameters[program][index] * 100.0f + 0.5f)));
+        return 0;
+    case effGetParamLabel:
+        WriteText(ptr, longTexts ? kLongText : std::string("%"));
+        return 0;
     case effGetEffectName:
         WriteText(ptr, longTexts ? kLongText : std::string("Echo"));
         return 1;
@@ -200,6 +269,28 @@ VstIntPtr Dispatcher(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value,
     case effProcessEvents:
         Receive(static_cast<const VstEvents*>(ptr));
         return 1;
+    case effEditGetRect:
+        if (kKind != kEditor) return 0;
+        *static_cast<ERect**>(ptr) = editorRectNone ? nullptr : &editorRect;
+        return editorRectNone ? 0 : 1;
+    case effEditOpen:
+        if (kKind != kEditor) return 0;
+        ++logged.editorOpens;
+        OpenEditor(reinterpret_cast<std::uintptr_t>(ptr));
+        return 1;
+    case effEditClose:
+        if (kKind != kEditor) return 0;
+        ++logged.editorCloses;
+        CloseEditor();
+        return 0;
+    case effEditIdle:
+        ++logged.editorIdles;
+        return 0;
+    case effGetChunk:
+        return kKind == kEditor ? GetChunk(index == 1, static_cast<void**>(ptr)) : 0;
+    case effSetChunk:
+        if (kKind == kEditor) SetChunk(index == 1, ptr, value);
+        return 0;
     default:
         return 0;
     }
@@ -214,6 +305,8 @@ VstIntPtr Dispatcher(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value,
     programNames[1] = "Second";
     programNames[2] = "Third";
     program = 0;
+    editorRect = ERect{0, 0, 60, 80};
+    editorRectNone = false;
     heldNotes = 0;
     changeCount = 0;
     echoCount = 0;
@@ -229,6 +322,7 @@ VstIntPtr Dispatcher(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value,
     effect.numInputs = kKind == kMisbehaving ? -4 : 2;
     effect.numOutputs = 2;
     effect.flags = kKind == kAdding ? 0 : effFlagsCanReplacing;
+    if (kKind == kEditor) effect.flags |= effFlagsHasEditor | effFlagsProgramChunks;
     effect.uniqueID = vstFourCharCode('Q', 'v', 'T', static_cast<char>('0' + kKind));
     effect.version = 1;
     // The host's version, asked as every plug-in asks it while it starts.
@@ -239,6 +333,12 @@ VstIntPtr Dispatcher(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value,
 }  // namespace
 
 QV_EXPORT TestVstPluginLog* QvTestPluginLog() { return &logged; }
+
+/// What the editor answers for its rectangle from now on; `none`: no rectangle at all.
+QV_EXPORT void QvTestSetEditorRect(short top, short left, short bottom, short right, bool none) {
+    editorRect = ERect{top, left, bottom, right};
+    editorRectNone = none;
+}
 
 #if QV_TEST_KIND == 2
 // Entered only by the older name, which a C++ compiler reserves: exported under it by label.

@@ -132,6 +132,19 @@ std::vector<xcb_window_t> XHostConnection::Children(xcb_window_t parent) {
     return children;
 }
 
+XHostConnection::Placement XHostConnection::PlacementOf(xcb_window_t window) {
+    Placement placement;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+    if (tree != nullptr && geometry != nullptr) {
+        placement = {tree->parent, geometry->x, geometry->y, geometry->width, geometry->height};
+    }
+    std::free(tree);
+    std::free(geometry);
+    return placement;
+}
+
 ImageSurface::Picture XHostConnection::Grab(xcb_window_t window, int width, int height) {
     ImageSurface::Picture picture;
     xcb_get_image_reply_t* image = xcb_get_image_reply(

@@ -51,6 +51,16 @@ public:
     void Sync();
     /// The windows directly inside `parent`.
     std::vector<xcb_window_t> Children(xcb_window_t parent);
+    /// Where a window stands: its parent, and its place and size in the parent; all 0 when
+    /// the window does not exist.
+    struct Placement {
+        xcb_window_t parent = 0;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    Placement PlacementOf(xcb_window_t window);
     /// The pixels a window shows, read through the server, as 0x00RRGGBB.
     ImageSurface::Picture Grab(xcb_window_t window, int width, int height);
 

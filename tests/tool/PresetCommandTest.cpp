@@ -8,7 +8,7 @@
 #include "document/model/CControl.h"
 #include "e2e/ProcessRun.h"
 #include "platform/os/Files.h"
-#include "shell/PresetFile.h"
+#include "document/archive/PresetFile.h"
 #include "support/PatchBuilder.h"
 #include "support/TempFolder.h"
 

@@ -56,6 +56,8 @@ public:
     void Serialize(Archive& ar) override;
 
     Ctl_VST_Plugin() : wrapper(*this) {}
+    /// Panels showing the plug-in close its editor while the wrapper still exists.
+    ~Ctl_VST_Plugin() override { AnnounceDestruction(); }
 
     /// Loads a plug-in library chosen for this module: the module takes its name and ID, matches
     /// its signal plugs to it and sets the compatibility settings the plug-in needs. False (with

@@ -6,6 +6,8 @@ enum MenuCommand : int {
     MC_SAVE_BANK = 34910,
     MC_LOAD_INSTRUMENT = 34911,
     MC_SAVE_INSTRUMENT = 34912,
+    /// Opens a hosted plug-in's own editor in a window of its own.
+    MC_PANEL_EDIT = 34915,
     MC_ABOUT = 34923,
     /// The entries of a control's pop-up list: the first entry's id, and the last id there is.
     MC_LIST_FIRST = 34927,

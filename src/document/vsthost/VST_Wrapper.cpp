@@ -116,6 +116,8 @@ void VST_Wrapper::ReadProgramNames() {
 
 void VST_Wrapper::Unload() {
     if (effect_ == nullptr) return;
+    // The editor's windows belong to the library about to go.
+    EditorClose();
     Dispatch(effClose);
     effect_ = nullptr;
     library_ = DynamicLibrary();
@@ -198,6 +200,14 @@ std::string VST_Wrapper::ParameterName(int index) const {
     return name;
 }
 
+std::string VST_Wrapper::ParameterDisplay(int index) const {
+    return ReadText(effGetParamDisplay, index, 0, kParameterTextLength);
+}
+
+std::string VST_Wrapper::ParameterLabel(int index) const {
+    return ReadText(effGetParamLabel, index, 0, kParameterTextLength);
+}
+
 float VST_Wrapper::GetParameter(int index) const noexcept {
     if (effect_ == nullptr || effect_->getParameter == nullptr) return 0.0f;
     const ScopedFlushToZero restoresFloatMode;
@@ -222,6 +232,33 @@ void VST_Wrapper::SetChunk(const std::vector<std::uint8_t>& chunk, bool preset) 
     // The plug-in may keep the pointer only for the call, but some write through it: hand it a copy.
     std::vector<std::uint8_t> copy = chunk;
     Dispatch(effSetChunk, preset ? 1 : 0, static_cast<VstIntPtr>(copy.size()), copy.data());
+}
+
+bool VST_Wrapper::EditorSize(int& width, int& height) const {
+    if (!HasEditor()) return false;
+    ERect* rect = nullptr;
+    Dispatch(effEditGetRect, 0, 0, &rect);
+    if (rect == nullptr) return false;
+    width = rect->right - rect->left;
+    height = rect->bottom - rect->top;
+    return width > 0 && height > 0;
+}
+
+bool VST_Wrapper::EditorOpen(std::uintptr_t parent) {
+    if (effect_ == nullptr || editorOpen_ || !HasEditor()) return false;
+    editorOpen_ = true;
+    Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent));
+    return true;
+}
+
+void VST_Wrapper::EditorClose() {
+    if (!editorOpen_) return;
+    editorOpen_ = false;
+    Dispatch(effEditClose);
+}
+
+void VST_Wrapper::EditorIdle() {
+    if (editorOpen_) Dispatch(effEditIdle);
 }
 
 void VST_Wrapper::SetSampleRate(float rate) { Dispatch(effSetSampleRate, 0, 0, nullptr, rate); }

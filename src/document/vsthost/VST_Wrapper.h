@@ -42,6 +42,8 @@ public:
     static constexpr int kMaxPins = 128;
     /// Parameter names are cut here, and at their first byte that is zero or negative.
     static constexpr std::size_t kParameterNameLength = 20;
+    /// A parameter's display text and label are cut to what a 36-byte buffer holds.
+    static constexpr std::size_t kParameterTextLength = 35;
     /// The plug-in's name is cut to what a host's buffer for it holds.
     static constexpr std::size_t kEffectNameLength = kVstMaxEffectNameLen - 1;
     /// Program names are cut here, both read and written.
@@ -88,6 +90,9 @@ public:
 
     // Parameters.
     std::string ParameterName(int index) const;
+    /// The parameter's value as the plug-in shows it, and its unit.
+    std::string ParameterDisplay(int index) const;
+    std::string ParameterLabel(int index) const;
     float GetParameter(int index) const noexcept;
     void SetParameter(int index, float value) noexcept;
 
@@ -95,6 +100,18 @@ public:
     /// The plug-in's chunk: the current program's (`preset`) or the whole bank's.
     std::vector<std::uint8_t> GetChunk(bool preset) const;
     void SetChunk(const std::vector<std::uint8_t>& chunk, bool preset);
+
+    // The plug-in's own editor (user-interface thread).
+    /// Whether the plug-in declares an editor of its own.
+    bool HasEditor() const noexcept { return (Flags() & effFlagsHasEditor) != 0; }
+    /// The size the editor asks for; false when the plug-in gives none, or one with no area.
+    bool EditorSize(int& width, int& height) const;
+    /// Opens the editor inside the platform window `parent`; false when none is loaded or the
+    /// editor is open already: a plug-in has one editor window at a time.
+    bool EditorOpen(std::uintptr_t parent);
+    void EditorClose();
+    void EditorIdle();
+    bool EditorIsOpen() const noexcept { return editorOpen_; }
 
     // Running.
     void SetSampleRate(float rate);
@@ -147,4 +164,5 @@ private:
     std::unique_ptr<std::atomic<std::uint64_t>[]> automation_;
     int automationSize_ = 0;
     std::atomic<bool> automationPending_{false};
+    bool editorOpen_ = false;
 };

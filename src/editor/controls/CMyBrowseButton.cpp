@@ -5,21 +5,23 @@
 
 using namespace control_painting;
 
-CMyBrowseButton::CMyBrowseButton(std::string program) : program_(std::move(program)) {}
+CMyBrowseButton::CMyBrowseButton(std::string program) : picker_(std::move(program)) {}
 
 CMyBrowseButton::~CMyBrowseButton() = default;
 
-std::vector<std::string> CMyBrowseButton::PickerArguments() const {
-    std::vector<std::string> arguments{program_, "--file-selection"};
-    const generic_parameter* parameter = Watched();
-    if (parameter == nullptr) return arguments;
-    arguments.push_back("--title=" + parameter->Name());
-    // The file type is the extension the parameter's files carry ("wav", "mid").
-    const std::string type = parameter->HintText();
-    if (!type.empty()) arguments.push_back("--file-filter=*." + type);
-    const std::string current = parameter->ValueText();
-    if (!current.empty()) arguments.push_back("--filename=" + current);
-    return arguments;
+std::vector<std::string> CMyBrowseButton::PickerArguments() const { return picker_.Arguments(PickerOptions()); }
+
+std::vector<std::string> CMyBrowseButton::PickerOptions() const {
+    std::vector<std::string> options;
+    if (const generic_parameter* parameter = Watched()) {
+        options.push_back("--title=" + parameter->Name());
+        // The file type is the extension the parameter's files carry ("wav", "mid").
+        const std::string type = parameter->HintText();
+        if (!type.empty()) options.push_back("--file-filter=*." + type);
+        const std::string current = parameter->ValueText();
+        if (!current.empty()) options.push_back("--filename=" + current);
+    }
+    return options;
 }
 
 void CMyBrowseButton::DrawSelf(DrawContext& dc) {
@@ -34,37 +36,30 @@ void CMyBrowseButton::DrawSelf(DrawContext& dc) {
 
 void CMyBrowseButton::Pick() {
     if (IsPicking() || (Flags() & VF_DISABLED) != 0) return;
-    if (Watched() != nullptr && ChildProcess::IsOnPath(program_)) {
-        picker_ = std::make_unique<ChildProcess>();
-        if (picker_->Start(PickerArguments())) {
-            WantIdle(true);
-            InvalidateRect(GetClientRect());
-            return;
-        }
-        picker_.reset();
+    if (Watched() != nullptr && picker_.Start(PickerOptions())) {
+        WantIdle(true);
+        InvalidateRect(GetClientRect());
+        return;
     }
     if (companion_ != nullptr) companion_->SetFocus();
 }
 
 void CMyBrowseButton::OnIdle() {
-    int status = 0;
-    if (picker_ == nullptr || !picker_->Poll(status)) return;
-    std::string path = picker_->Output();
+    std::string path;
+    if (!picker_.Poll(path)) return;
     EndPicking();
-    // The program answers the path on one line; it answers nothing when the user cancels.
-    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
-    if (status != 0 || path.empty() || path.find('\n') != std::string::npos) return;
+    if (path.empty()) return;
     if (generic_parameter* parameter = Watched()) parameter->SetValueText(path);
 }
 
 void CMyBrowseButton::EndPicking() {
-    picker_.reset();  // ends a program still running
+    picker_.Stop();
     WantIdle(false);
     InvalidateRect(GetClientRect());
 }
 
 void CMyBrowseButton::Close() {
-    if (picker_ != nullptr) EndPicking();
+    if (IsPicking()) EndPicking();
     CPaintObject::Close();
 }
 

@@ -4,7 +4,7 @@
 
 #include "editor/binding/ParamWatcher.h"
 #include "editor/visual/CPaintObject.h"
-#include "platform/os/ChildProcess.h"
+#include "editor/controls/FilePicker.h"
 
 /// A small button beside a file name field that lets the user pick a file for a parameter.
 /// The picking runs as a program of its own ("zenity --file-selection", when it is on the
@@ -20,8 +20,8 @@ public:
     /// The field the name is typed into when no program can pick it.
     void SetCompanion(CVisualOb* companion) { companion_ = companion; }
     /// Whether the picking program runs now.
-    bool IsPicking() const { return picker_ != nullptr && picker_->IsRunning(); }
-    /// The arguments the picker is started with: the file type's pattern as the filter.
+    bool IsPicking() const { return picker_.IsPicking(); }
+    /// The command line the picker is started with: the file type's pattern as the filter.
     std::vector<std::string> PickerArguments() const;
 
     Extent GetExtent() override { return {20, 20}; }
@@ -34,11 +34,11 @@ public:
     void Close() override;
 
 private:
+    std::vector<std::string> PickerOptions() const;
     void Pick();
     void EndPicking();
 
-    std::string program_;
     CVisualOb* companion_ = nullptr;
-    std::unique_ptr<ChildProcess> picker_;
+    FilePicker picker_;
     bool pressed_ = false;
 };

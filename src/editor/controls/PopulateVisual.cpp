@@ -2,6 +2,7 @@
 
 #include "document/model/CPlug2.h"
 #include "document/model/CUG.h"
+#include "document/model/HostedPluginDocument.h"
 #include "document/model/ModuleDocuments.h"
 #include "editor/controls/CMyTextLabel.h"
 #include "editor/controls/KeyboardPanel.h"
@@ -20,6 +21,7 @@
 #include "editor/displays/VoltMeterDisplay.h"
 #include "editor/displays/WaveShapeEditor.h"
 #include "editor/layout/Ctl_Wnd.h"
+#include "editor/vsthost/PopulateVstPlugin.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ void PopulateVisual(CUG& module, Ctl_Wnd& frame) {
     if (auto* light = dynamic_cast<Ctl_LED*>(&module)) PopulateLevel(*light, "led", frame);
     if (auto* meter = dynamic_cast<Ctl_PeakMeter*>(&module)) PopulateLevel(*meter, "bar_graph1", frame);
     if (auto* text = dynamic_cast<Ctl_Text*>(&module)) PopulateText(*text, frame);
+    if (auto* plugin = dynamic_cast<Ctl_VST_Plugin*>(&module)) PopulateVstPlugin(*plugin, frame);
     if (auto* scope = dynamic_cast<Ctl_Scope*>(&module)) AddDisplay<ScopeDisplay>(*scope, frame);
     if (auto* analyser = dynamic_cast<Ctl_FreqAn*>(&module)) AddDisplay<FreqAnalyserDisplay>(*analyser, frame);
     if (auto* response = dynamic_cast<Ctl_FreqResp*>(&module)) AddDisplay<FreqResponseDisplay>(*response, frame);

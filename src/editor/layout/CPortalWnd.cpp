@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "document/model/CContainer.h"
+#include "document/model/HostedPluginDocument.h"
 #include "document/model/PanelLayoutObjects.h"
 #include "editor/layout/LayoutNesting.h"
 #include "editor/layout/ScrollDecorator.h"
 #include "editor/layout/StoredPanelRect.h"
 
-CPortalWnd::CPortalWnd(CPortal& portal, SkinManager& skins, CMyView::VisualFactory factory)
-    : skins_(skins), factory_(std::move(factory)) {
+CPortalWnd::CPortalWnd(CPortal& portal, SkinManager& skins, CMyView::VisualFactory factory,
+                       Ctl_Wnd::Populate populate)
+    : skins_(skins), factory_(std::move(factory)), populate_(std::move(populate)) {
     SetFlags(VF_OWNED | VF_SELECTABLE | VF_FOCUS_FRAME | VF_RESIZABLE, true);
     SetDocObject(&portal);
 }
@@ -22,11 +24,13 @@ void CPortalWnd::TargetWatch::OnNotify(Notifier* source, int code, std::intptr_t
     if (code == NC_DESTROYED) owner_.DropHosted();
 }
 
-CContainer* CPortalWnd::FindTarget(const CPortal& portal) const {
+CUG* CPortalWnd::FindTarget(const CPortal& portal) const {
     if (portal.parent == nullptr) return nullptr;
     for (const auto& child : portal.parent->children) {
-        auto* container = dynamic_cast<CContainer*>(child.get());
-        if (container != nullptr && container->title == portal.caption) return container;
+        auto* module = dynamic_cast<CUG*>(child.get());
+        const bool shown =
+            dynamic_cast<CContainer*>(module) != nullptr || dynamic_cast<Ctl_VST_Plugin*>(module) != nullptr;
+        if (shown && module->title == portal.caption) return module;
     }
     return nullptr;
 }
@@ -34,14 +38,19 @@ CContainer* CPortalWnd::FindTarget(const CPortal& portal) const {
 void CPortalWnd::Open() {
     if (IsOpen()) return;
     auto* portal = dynamic_cast<CPortal*>(GetDocObject());
-    CContainer* target = portal != nullptr ? FindTarget(*portal) : nullptr;
+    CUG* target = portal != nullptr ? FindTarget(*portal) : nullptr;
     if (target != nullptr && MayShowInside(*this, target)) {
         target_ = target;
         target_->Subscribe(&watch_);
-        auto* surface = new CMyView(*target, skins_, factory_);
-        hosted_ = new ScrollDecorator(surface, portal->style);
-        AddOwnedChild(hosted_, false);
-        surface->AddVisualsOfContainer();
+        if (auto* container = dynamic_cast<CContainer*>(target)) {
+            auto* surface = new CMyView(*container, skins_, factory_);
+            hosted_ = new ScrollDecorator(surface, portal->style);
+            AddOwnedChild(hosted_, false);
+            surface->AddVisualsOfContainer();
+        } else {
+            hosted_ = new ScrollDecorator(new Ctl_Wnd(*target, populate_), portal->style);
+            AddOwnedChild(hosted_, false);
+        }
     }
     CPaintObject::Open();
     if (portal != nullptr) SetRect(StoredPanelRect(*portal, GetExtent()));

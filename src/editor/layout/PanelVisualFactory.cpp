@@ -16,7 +16,7 @@ CVisualOb* PanelVisualFactory::operator()(CDocOb& object, int viewMode) const {
     if (viewMode != kViewPanel) return nullptr;
     if (auto* box = dynamic_cast<CPanelBox2*>(&object)) return new CPanelBoxWnd(*box);
     if (auto* tabs = dynamic_cast<CTabBox*>(&object)) return new CTabBoxWnd(*tabs, *this);
-    if (auto* portal = dynamic_cast<CPortal*>(&object)) return new CPortalWnd(*portal, *skins_, *this);
+    if (auto* portal = dynamic_cast<CPortal*>(&object)) return new CPortalWnd(*portal, *skins_, *this, populate_);
     if (auto* group = dynamic_cast<control_group_ob*>(&object)) return new control_group(*group, *this);
     if (auto* control = dynamic_cast<control_ob*>(&object)) return new control_frame(*control);
     // A container's panel rectangle is where its own panel is shown, not a place on its

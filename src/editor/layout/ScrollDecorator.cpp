@@ -21,7 +21,7 @@ std::pair<int, int> Thumb(int length, int view, int content, int position) {
 
 }  // namespace
 
-ScrollDecorator::ScrollDecorator(CMyView* surface, int mode)
+ScrollDecorator::ScrollDecorator(CVisualOb* surface, int mode)
     : surface_(nullptr), mode_(mode >= kAuto && mode <= kFitOld ? static_cast<Mode>(mode) : kAuto) {
     SetFlags(VF_OWNED, true);
     AddOwnedChild(surface, false);

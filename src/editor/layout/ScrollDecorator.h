@@ -17,8 +17,9 @@ public:
     static constexpr std::uint32_t kBarColour = 0x303030;
     static constexpr std::uint32_t kThumbColour = 0xA0A0A0;
 
-    /// Hosts `surface`, which it owns; an unknown mode scrolls as Auto.
-    ScrollDecorator(CMyView* surface, int mode);
+    /// Hosts `surface` (a container's panel surface, or a module's frame), which it owns; an
+    /// unknown mode scrolls as Auto.
+    ScrollDecorator(CVisualOb* surface, int mode);
     ~ScrollDecorator() override { ReleaseChildren(); }
 
     std::unique_ptr<it_visual_ob> CreateChildIterator() override;

@@ -38,6 +38,7 @@ void CQuorvelViewVST::OpenIn(std::uintptr_t parent) {
     const GfxRect area = GetClientRect();
     picture_ = std::make_unique<ImageSurface>(area.Width(), area.Height());
     window_ = CreateChildWindow(parent, area.Width(), area.Height());
+    GetInput()->window = window_ != nullptr ? window_->Id() : 0;
     Open();
     InvalidateRect(area);
     Repaint();
@@ -45,6 +46,7 @@ void CQuorvelViewVST::OpenIn(std::uintptr_t parent) {
 
 void CQuorvelViewVST::Close() {
     CQuorvelViewBase::Close();
+    GetInput()->window = 0;
     window_.reset();
     picture_.reset();
     TakeInvalidArea();

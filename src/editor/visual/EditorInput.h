@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 class CVisualOb;
@@ -18,6 +19,9 @@ struct EditorInput {
     CVisualOb* popupOwner = nullptr;
     /// The objects that take a turn in each idle call.
     std::vector<CVisualOb*> idle;
+    /// The platform id of the editor's window, for objects that put windows of their own
+    /// inside it; 0 while the editor has none (no display, or a picture drawn in memory).
+    std::uintptr_t window = 0;
 
     void Forget(const CVisualOb* object) {
         if (capture == object) capture = nullptr;

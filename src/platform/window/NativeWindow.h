@@ -57,6 +57,8 @@ public:
     virtual bool Exists() const = 0;
     /// The platform's id of the window (an X11 window id on Linux).
     virtual std::uintptr_t Id() const = 0;
+    /// Puts a child window's top-left corner at (x, y) of its parent.
+    virtual void Move(int x, int y) = 0;
 };
 
 /// A visible child window of `width` x `height` pixels at (0, 0) of the host's window

@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <bitset>
 #include <cstdlib>
 #include <cstring>
@@ -172,6 +173,15 @@ public:
 
     bool Exists() const override { return exists_; }
     std::uintptr_t Id() const override { return window_; }
+
+    void Move(int x, int y) override {
+        if (!exists_) return;
+        // Positions are 16-bit on the wire; the server reads the low half of each value.
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(std::clamp(x, -0x8000, 0x7fff)),
+                                        static_cast<std::uint32_t>(std::clamp(y, -0x8000, 0x7fff))};
+        xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        xcb_flush(connection_);
+    }
 
 private:
     xcb_atom_t Atom(const char* name) {
