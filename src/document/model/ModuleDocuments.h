@@ -10,6 +10,7 @@
 #include "document/model/PatchSelectLink.h"
 #include "document/model/Refreshable.h"
 #include "document/model/SequencerDocuments.h"
+#include "document/model/TerminalText.h"
 #include "document/soundfont/SampleIndication.h"
 #include "document/soundfont/SoundfontChoices.h"
 
@@ -240,7 +241,8 @@ public:
     Ctl_WaveShape() : Ctl_SelfDrawing(kStrings, 128) {}
 };
 
-class Ctl_tty : public Ctl_SelfDrawing {
+/// The text display of the monitor modules; it keeps the lines they printed.
+class Ctl_tty : public Ctl_SelfDrawing, public TerminalText {
 public:
     QV_PERSISTENT_CLASS
     Ctl_tty() : Ctl_SelfDrawing(kIntegers, 128) {}

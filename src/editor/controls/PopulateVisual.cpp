@@ -10,7 +10,15 @@
 #include "editor/controls/ListPanel.h"
 #include "editor/controls/SliderPanel.h"
 #include "editor/controls/TextPanel.h"
+#include "editor/displays/AddDisplay.h"
 #include "editor/displays/EnvelopeEditor.h"
+#include "editor/displays/FreqAnalyserDisplay.h"
+#include "editor/displays/FreqResponseDisplay.h"
+#include "editor/displays/GenProgDisplay.h"
+#include "editor/displays/SamplePlayerDisplay.h"
+#include "editor/displays/ScopeDisplay.h"
+#include "editor/displays/TerminalDisplay.h"
+#include "editor/displays/VoltMeterDisplay.h"
 #include "editor/displays/WaveShapeEditor.h"
 #include "editor/layout/Ctl_Wnd.h"
 #include "editor/vsthost/PopulateVstPlugin.h"
@@ -43,4 +51,11 @@ void PopulateVisual(CUG& module, Ctl_Wnd& frame) {
     if (auto* meter = dynamic_cast<Ctl_PeakMeter*>(&module)) PopulateLevel(*meter, "bar_graph1", frame);
     if (auto* text = dynamic_cast<Ctl_Text*>(&module)) PopulateText(*text, frame);
     if (auto* plugin = dynamic_cast<Ctl_VST_Plugin*>(&module)) PopulateVstPlugin(*plugin, frame);
+    if (auto* scope = dynamic_cast<Ctl_Scope*>(&module)) AddDisplay<ScopeDisplay>(*scope, frame);
+    if (auto* analyser = dynamic_cast<Ctl_FreqAn*>(&module)) AddDisplay<FreqAnalyserDisplay>(*analyser, frame);
+    if (auto* response = dynamic_cast<Ctl_FreqResp*>(&module)) AddDisplay<FreqResponseDisplay>(*response, frame);
+    if (auto* volts = dynamic_cast<Ctl_VoltMeter*>(&module)) AddDisplay<VoltMeterDisplay>(*volts, frame);
+    if (auto* terminal = dynamic_cast<Ctl_tty*>(&module)) AddDisplay<TerminalDisplay>(*terminal, frame);
+    if (auto* tool = dynamic_cast<Ctl_GenProg*>(&module)) AddDisplay<GenProgDisplay>(*tool, frame);
+    if (auto* player = dynamic_cast<Ctl_SamplePlay2*>(&module)) AddDisplay<SamplePlayerDisplay>(*player, frame);
 }
