@@ -1,6 +1,6 @@
-// `quorvel panel`: an example's panel drawn from its patch and from a plug-in carrying it, and
-// a panel showing every control appearance and layout object, each against a picture kept
-// with the tests; and the command's errors. Setting QV_REFRESH_GOLDEN writes the pictures
+// `quorvel panel`: an example's panel drawn from its patch and from a plug-in carrying it, the
+// demo's panel, and a panel showing every control appearance and layout object, each against a
+// picture kept with the tests; and the command's errors. Setting QV_REFRESH_GOLDEN writes the pictures
 // drawn over the kept ones instead of comparing.
 #include <gtest/gtest.h>
 
@@ -97,6 +97,17 @@ TEST_F(PanelCommand, AnExamplePanelMatchesItsGoldenPicture) {
             ASSERT_EQ(enlarged.pixels[y * enlarged.width + x], picture.pixels[(y / 2) * picture.width + x / 2]);
         }
     }
+}
+
+TEST_F(PanelCommand, TheDemoPanelShowsItsKnobsKeyboardAndScope) {
+    const std::string demo = folder.File("demo.dat");
+    const ProcessRun built =
+        RunCommand(kTool + "build " + Quoted(kSource + "/examples/subtractive.yaml") + " -o " + Quoted(demo));
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    const ProcessRun drawn = RunCommand(kTool + "panel " + Quoted(demo) + " -o " + Quoted(folder.File("demo.png")));
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    EXPECT_EQ(drawn.err, "");
+    ExpectGolden(folder.File("demo.png"), "demo-panel.png");
 }
 
 /// A patch of our own with every slider and list appearance, a light, a group box, a tab box
