@@ -16,6 +16,7 @@
 #include "document/model/PanelLayoutObjects.h"
 #include "document/model/SkinPixel.h"
 #include "document/model/StoredRect.h"
+#include "editor/FindVisual.h"
 #include "editor/controls/CMyTextLabel.h"
 #include "editor/controls/PopulateVisual.h"
 #include "editor/layout/CGroup.h"
@@ -99,15 +100,10 @@ public:
         auto it = root.CreateChildIterator();
         return dynamic_cast<CMyView&>(*it->Current());
     }
-    /// The first visual of type T below `from` (the surface when null), depth first.
+    /// The first visual of type T on the panel.
     template <typename T>
-    T* Find(CVisualOb* from = nullptr) {
-        if (from == nullptr) from = &Surface();
-        for (auto it = from->CreateChildIterator(); !it->IsDone(); it->Next()) {
-            if (auto* found = dynamic_cast<T*>(it->Current())) return found;
-            if (auto* found = Find<T>(it->Current())) return found;
-        }
-        return nullptr;
+    T* Find() {
+        return FindVisual<T>(Surface());
     }
     /// The visual showing `object` anywhere below `from` (the surface when null), or null.
     CVisualOb* Showing(const CDocOb& object, CVisualOb* from = nullptr) {

@@ -11,6 +11,7 @@
 #include "document/model/ModuleDocuments.h"
 #include "document/model/PanelLayoutObjects.h"
 #include "e2e/ProcessRun.h"
+#include "editor/FindVisual.h"
 #include "editor/layout/CPortalWnd.h"
 #include "editor/layout/CTabBoxWnd.h"
 #include "editor/layout/PanelVisualFactory.h"
@@ -97,14 +98,6 @@ protected:
         return added;
     }
 
-    template <typename T>
-    T* Find(CVisualOb& from) {
-        for (auto it = from.CreateChildIterator(); !it->IsDone(); it->Next()) {
-            if (auto* found = dynamic_cast<T*>(it->Current())) return found;
-            if (auto* found = Find<T>(*it->Current())) return found;
-        }
-        return nullptr;
-    }
 
     /// Runs xdotool on the editor's window, then lets the editor take the events until `done`
     /// (or a generous while has passed).
@@ -142,7 +135,7 @@ protected:
 };
 
 TEST_F(PanelLayoutX, AClickOnATabsNameSwitchesTabs) {
-    CTabBoxWnd* box = Find<CTabBoxWnd>(*view);
+    CTabBoxWnd* box = FindVisual<CTabBoxWnd>(*view);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Shown(20, 50), kFirstColour);
     const int second = box->Tabs()[0].width + 2;
@@ -154,7 +147,7 @@ TEST_F(PanelLayoutX, AClickOnATabsNameSwitchesTabs) {
 }
 
 TEST_F(PanelLayoutX, TheWheelScrollsASubPanelAndStopsAtItsEnds) {
-    ScrollDecorator* scroll = Find<ScrollDecorator>(*view);
+    ScrollDecorator* scroll = FindVisual<ScrollDecorator>(*view);
     ASSERT_NE(scroll, nullptr);
     // The window is 100 high; the module reaches 1045 pixels down.
     ASSERT_EQ(scroll->LimitY(), 945);

@@ -18,6 +18,7 @@
 #include "document/model/HostedPluginDocument.h"
 #include "document/model/MenuCommands.h"
 #include "document/model/PanelLayoutObjects.h"
+#include "editor/FindVisual.h"
 #include "editor/controls/PopulateVisual.h"
 #include "editor/layout/PanelVisualFactory.h"
 #include "editor/layout/ScrollDecorator.h"
@@ -38,14 +39,6 @@ namespace {
 
 constexpr GfxRect kEditorArea{0, 0, 400, 300};
 
-template <typename T>
-T* Find(CVisualOb& from) {
-    for (auto it = from.CreateChildIterator(); !it->IsDone(); it->Next()) {
-        if (auto* found = dynamic_cast<T*>(it->Current())) return found;
-        if (auto* found = Find<T>(*it->Current())) return found;
-    }
-    return nullptr;
-}
 
 /// Counts what a document object announces.
 struct Announcements : Notifiable {
@@ -94,8 +87,8 @@ TEST(VstPluginPanel, APluginWithoutEditorOrWindowShowsItsParametersAndASliderSet
         ASSERT_TRUE(hosted.loaded);
         // No window: a picture drawn in memory cannot hold the plug-in's own editor.
         const std::unique_ptr<CQuorvelViewVST> view = hosted.Open(0);
-        EXPECT_EQ(Find<CVstEditorArea>(*view), nullptr);
-        CVstParameterList* list = Find<CVstParameterList>(*view);
+        EXPECT_EQ(FindVisual<CVstEditorArea>(*view), nullptr);
+        CVstParameterList* list = FindVisual<CVstParameterList>(*view);
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->Names(), (std::vector<std::string>{"Param 0", "Param 1", "Param 2", "Param 3"}));
 
@@ -280,7 +273,7 @@ TEST_F(VstPluginPanelX, TheEditorOpensInAWindowOfOursAtItsPlaceFollowsScrollingA
     ASSERT_TRUE(hosted.loaded);
     std::unique_ptr<CQuorvelViewVST> view = hosted.Open(parent);
     ASSERT_NE(view->Window(), nullptr);
-    CVstEditorArea* area = Find<CVstEditorArea>(*view);
+    CVstEditorArea* area = FindVisual<CVstEditorArea>(*view);
     ASSERT_NE(area, nullptr);
     ASSERT_NE(area->EditorWindow(), nullptr);
     Idle(*view);
@@ -300,7 +293,7 @@ TEST_F(VstPluginPanelX, TheEditorOpensInAWindowOfOursAtItsPlaceFollowsScrollingA
     EXPECT_EQ(Shown(*view, placed.x + 2, placed.y + 2), TestVstPluginLog::kEditorColour);
     EXPECT_NE(Shown(*view, placed.x + 2, placed.y - 3), TestVstPluginLog::kEditorColour);
 
-    ScrollDecorator* scroll = Find<ScrollDecorator>(*view);
+    ScrollDecorator* scroll = FindVisual<ScrollDecorator>(*view);
     ASSERT_NE(scroll, nullptr);
     ASSERT_GT(scroll->LimitY(), 6);
     scroll->ScrollTo(3, 6);
@@ -325,7 +318,7 @@ TEST_F(VstPluginPanelX, ASecondOpeningIsRefusedWithAMessage) {
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Can't open VST Panel twice"), 1);
 
     // "Panel Edit..." while the panel shows the editor is the same second opening.
-    CVstPluginBar* bar = Find<CVstPluginBar>(*view);
+    CVstPluginBar* bar = FindVisual<CVstPluginBar>(*view);
     ASSERT_NE(bar, nullptr);
     hosted.messages.texts.clear();
     bar->OnCommand(MC_PANEL_EDIT, 0, 0);
@@ -339,8 +332,8 @@ TEST_F(VstPluginPanelX, PanelEditOpensTheEditorInAWindowOfItsOwnWhenThePanelDoes
     ASSERT_TRUE(hosted.loaded);
     // A panel with no window of its own shows the parameters.
     std::unique_ptr<CQuorvelViewVST> view = hosted.Open(0);
-    ASSERT_NE(Find<CVstParameterList>(*view), nullptr);
-    CVstPluginBar* bar = Find<CVstPluginBar>(*view);
+    ASSERT_NE(FindVisual<CVstParameterList>(*view), nullptr);
+    CVstPluginBar* bar = FindVisual<CVstPluginBar>(*view);
     ASSERT_NE(bar, nullptr);
     std::vector<MenuEntry> entries;
     bar->AddMenuItems(entries);
@@ -374,7 +367,7 @@ TEST_F(VstPluginPanelX, QuorvelHostingACopyOfItselfShowsTheCopysPanelInside) {
     PluginPatch hosted(copy, {{10, 10, 390, 290}});
     ASSERT_TRUE(hosted.loaded);
     std::unique_ptr<CQuorvelViewVST> view = hosted.Open(parent);
-    CVstEditorArea* area = Find<CVstEditorArea>(*view);
+    CVstEditorArea* area = FindVisual<CVstEditorArea>(*view);
     ASSERT_NE(area, nullptr);
     ASSERT_NE(area->EditorWindow(), nullptr);
     Idle(*view);
@@ -397,8 +390,8 @@ TEST_F(VstPluginPanelX, AnEditorWithoutAUsableRectangleGetsTheParameterRows) {
     ASSERT_TRUE(hosted.loaded);
     TestVstPluginProc<TestVstSetEditorRectProc>(hosted.module.pluginPath, "QvTestSetEditorRect")(0, 0, 0, 0, true);
     std::unique_ptr<CQuorvelViewVST> view = hosted.Open(parent);
-    EXPECT_EQ(Find<CVstEditorArea>(*view), nullptr);
-    EXPECT_NE(Find<CVstParameterList>(*view), nullptr);
+    EXPECT_EQ(FindVisual<CVstEditorArea>(*view), nullptr);
+    EXPECT_NE(FindVisual<CVstParameterList>(*view), nullptr);
     EXPECT_EQ(hosted.Log().editorOpens, 0);
 }
 
