@@ -1,12 +1,15 @@
 // The SoundFont player's channel rows: what each program of the bank holds, and the
-// indication that the last note found no sample, and unloading the bank from the menu.
+// indication that the last note found no sample, and loading and unloading the bank.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "document/model/ModuleDocuments.h"
 #include "document/soundfont/CSoundfontBank.h"
+#include "editor/ScriptedPicker.h"
 #include "editor/displays/SamplePlayerDisplay.h"
 #include "editor/visual/CMyOwnerDrawn.h"
 #include "support/SoundfontWriter.h"
@@ -57,6 +60,32 @@ TEST(SamplePlayerDisplay, UnloadSoundfontInItsMenuClearsTheBankFile) {
     EXPECT_EQ(entries[0].text, "Unload Soundfont");
     window.OnCommand(entries[0].id, 0, 0);
     EXPECT_EQ(module.ProgramValueText(0), "");
+}
+
+TEST(SamplePlayerDisplay, APressOnLoadPicksTheBankFile) {
+    ScriptedPicker picker;
+    picker.Answer("/banks/piano.sf2");
+    Ctl_SamplePlay2 module;
+    CMyOwnerDrawn window(std::make_unique<SamplePlayerDisplay>(module, "test-picker"), &module);
+    const CVisualOb::Extent size = window.GetExtent();
+    window.SetRect({0, 0, size.width, size.height});
+    const auto pollFor = [&](std::chrono::milliseconds wait) {
+        const auto until = std::chrono::steady_clock::now() + wait;
+        while (module.ProgramValueText(0).empty() && std::chrono::steady_clock::now() < until) {
+            window.OnIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+
+    // The file name's side of the header, then the line below it, pick nothing.
+    window.OnLButtonDown(kMouseLeft, 5, 5);
+    window.OnLButtonDown(kMouseLeft, size.width - 10, 40);
+    pollFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(module.ProgramValueText(0), "");
+
+    window.OnLButtonDown(kMouseLeft, size.width - 10, 5);
+    pollFor(std::chrono::seconds(10));
+    EXPECT_EQ(module.ProgramValueText(0), "/banks/piano.sf2");
 }
 
 }  // namespace

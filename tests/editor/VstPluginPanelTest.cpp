@@ -5,8 +5,8 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +19,7 @@
 #include "document/model/MenuCommands.h"
 #include "document/model/PanelLayoutObjects.h"
 #include "editor/FindVisual.h"
+#include "editor/ScriptedPicker.h"
 #include "editor/controls/PopulateVisual.h"
 #include "editor/layout/PanelVisualFactory.h"
 #include "editor/layout/ScrollDecorator.h"
@@ -148,28 +149,6 @@ TEST(VstPluginPanel, TheEditorsSizeIsWhatThePluginAsksForWithinBounds) {
         EXPECT_EQ(height, c.height);
     }
 }
-
-/// A picker standing in for zenity: it answers the path in $QV_TEST_PICKED.
-class ScriptedPicker {
-public:
-    ScriptedPicker() {
-        const std::string script = folder.File("test-picker");
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$QV_TEST_PICKED\"\n";
-        chmod(script.c_str(), 0755);
-        previousPath_ = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-        setenv("PATH", (folder.Path() + ":" + previousPath_).c_str(), 1);
-    }
-    ~ScriptedPicker() {
-        setenv("PATH", previousPath_.c_str(), 1);
-        unsetenv("QV_TEST_PICKED");
-    }
-    void Answer(const std::string& path) { setenv("QV_TEST_PICKED", path.c_str(), 1); }
-
-    TempFolder folder;
-
-private:
-    std::string previousPath_;
-};
 
 /// Idle turns until `bar` has its file (or a while has passed).
 void WaitForPicker(CQuorvelViewVST& view, const CVstPluginBar& bar) {

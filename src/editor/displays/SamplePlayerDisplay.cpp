@@ -13,6 +13,11 @@ namespace dd = display_drawing;
 
 namespace {
 
+constexpr const char* kLoad = "[LOAD]";
+/// Where the header's texts stand: from the sides, and from the top.
+constexpr int kInset = 3;
+constexpr int kTop = 2;
+
 /// The number a plug of the module stands at.
 int PlugNumber(const CUG& module, const char* name) {
     const CPlug2* plug = module.FindPlug(name);
@@ -46,7 +51,20 @@ std::string SamplePlayerDisplay::ChannelRow(const CSoundfontBank& bank, int chan
     return std::string(head) + number + preset->name;
 }
 
+void SamplePlayerDisplay::OnLButtonDown(CMyOwnerDrawn& window, unsigned, int x, int y) {
+    const GfxFont font = ControlTextStyle(window, "tty").font;
+    const GfxFont::Extent load = font.TextExtent(kLoad);
+    const int right = window.GetClientRect().right - kInset;
+    if (y < kTop || y >= kTop + load.height || x < right - load.width || x >= right) return;
+    if (!picker_.IsPicking()) picker_.Start({"--title=" + module_.title, "--file-filter=*.sf2"});
+}
+
 bool SamplePlayerDisplay::Poll() {
+    std::string picked;
+    if (picker_.Poll(picked)) {
+        picker_.Stop();
+        if (!picked.empty()) module_.SetProgramValueText(0, picked);
+    }
     const CSoundfontBank* bank = PlayingBank(module_);
     const bool noSample = module_.NoSample();
     if (bank == bank_ && noSample == noSample_) return false;
@@ -63,8 +81,8 @@ void SamplePlayerDisplay::Paint(CMyOwnerDrawn& window, DrawContext& dc) {
     // Taken again rather than remembered: the engine, and the bank with it, may have gone.
     const CSoundfontBank* bank = PlayingBank(module_);
     const std::string file = BaseName(module_.ProgramValueText(0));
-    dc.Text(font, 3, 2, DrawContext::Align::Left, bank != nullptr ? file : "NOT LOADED", dd::kLabel);
-    dc.Text(font, area.right - 3, 2, DrawContext::Align::Right, "[LOAD]", dd::kTraceA);
+    dc.Text(font, kInset, kTop, DrawContext::Align::Left, bank != nullptr ? file : "NOT LOADED", dd::kLabel);
+    dc.Text(font, area.right - kInset, kTop, DrawContext::Align::Right, kLoad, dd::kTraceA);
     if (noSample_) dc.FillRect({area.right - 60, 4, area.right - 52, 12}, dd::kWarning);
     if (bank == nullptr) return;
     // Every channel plays the module's bank and program until MIDI chooses others.
