@@ -18,26 +18,18 @@
 #include "document/model/DocumentHost.h"
 #include "document/model/HostedPluginDocument.h"
 #include "document/model/imbedded_file.h"
-#include "hosts/TestVstPluginLog.h"
 #include "platform/os/MessageSink.h"
 #include "support/PatchBuilder.h"
 #include "support/PlayedPatch.h"
 #include "support/TempFolder.h"
+#include "support/TestVstPlugins.h"
 
 namespace {
 
 using Sent = PlayedPatch::Sent;
 
-std::string TestPlugin(const std::string& kind) { return std::string(QV_TEST_VST_DIR) + "/" + kind + ".so"; }
-
 /// The record of calls kept by a loaded test plug-in.
-const TestVstPluginLog& LogOf(const Ctl_VST_Plugin& module) {
-    void* handle = dlopen(module.pluginPath.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle == nullptr) throw std::runtime_error("the plug-in is not loaded");
-    auto log = reinterpret_cast<TestVstPluginLogProc>(dlsym(handle, "QvTestPluginLog"));
-    dlclose(handle);
-    return *log();
-}
+const TestVstPluginLog& LogOf(const Ctl_VST_Plugin& module) { return TestVstPluginLogOf(module.pluginPath); }
 
 std::vector<CPlug2*> PlugsNamed(CUG& module, const std::string& name) {
     std::vector<CPlug2*> found;
@@ -74,7 +66,7 @@ std::size_t FirstNot(const std::vector<float>& samples, float value, std::size_t
 }
 
 TEST(HostedPlugin, LoadingReadsNamesAndMatchesTheModuleToThePlugin) {
-    HostedPatch echo(TestPlugin("Echo"));
+    HostedPatch echo(TestVstPlugin("Echo"));
     ASSERT_TRUE(echo.loaded);
     const VST_Wrapper& wrapper = echo.module.wrapper;
     EXPECT_EQ(wrapper.PluginName(), "Echo");
@@ -88,12 +80,12 @@ TEST(HostedPlugin, LoadingReadsNamesAndMatchesTheModuleToThePlugin) {
     EXPECT_EQ(echo.module.FindPlug("ProcessReplacing Fix")->ValueText(), "0");
 
     // A replacing call that only adds is found out at load and worked around.
-    HostedPatch noReplace(TestPlugin("NoReplace"));
+    HostedPatch noReplace(TestVstPlugin("NoReplace"));
     ASSERT_TRUE(noReplace.loaded);
     EXPECT_EQ(noReplace.module.FindPlug("ProcessReplacing Fix")->ValueText(), "1");
 
     // Over-long texts are cut to their limits; a negative input count is no input.
-    HostedPatch wild(TestPlugin("Misbehaving"));
+    HostedPatch wild(TestVstPlugin("Misbehaving"));
     ASSERT_TRUE(wild.loaded);
     EXPECT_EQ(wild.module.wrapper.PluginName(), std::string(VST_Wrapper::kEffectNameLength, 'x'));
     EXPECT_EQ(wild.module.wrapper.ProgramName(1), std::string(VST_Wrapper::kProgramNameLength, 'x'));
@@ -106,11 +98,11 @@ TEST(HostedPlugin, ALibraryThatIsNoPluginGivesItsMessageAndThePatchStillPlays) {
         std::string library;
         std::string message;
     } cases[] = {
-        {TestPlugin("NullRecord"), "Can't open VST Plugin. (not a vst plugin). (" + TestPlugin("NullRecord") + ")."},
-        {TestPlugin("BadMagic"), "Can't open VST Plugin. (not a vst plugin). (" + TestPlugin("BadMagic") + ")."},
-        {TestPlugin("NoEntry"),
-         "Can't open VST Plugin. (Plugin Entrypoint call failed). (" + TestPlugin("NoEntry") + ")."},
-        {TestPlugin("Missing"), "Can't load VST Plugin("},
+        {TestVstPlugin("NullRecord"), "Can't open VST Plugin. (not a vst plugin). (" + TestVstPlugin("NullRecord") + ")."},
+        {TestVstPlugin("BadMagic"), "Can't open VST Plugin. (not a vst plugin). (" + TestVstPlugin("BadMagic") + ")."},
+        {TestVstPlugin("NoEntry"),
+         "Can't open VST Plugin. (Plugin Entrypoint call failed). (" + TestVstPlugin("NoEntry") + ")."},
+        {TestVstPlugin("Missing"), "Can't load VST Plugin("},
     };
     for (const auto& c : cases) {
         CapturedMessages messages;
@@ -146,7 +138,7 @@ TEST(HostedPlugin, EachModeDeliversTheNoteAtItsSampleAndTheChunkedModeExactly32L
         {"chunked, at host blocks shorter than a chunk", "Echo", "0", "1", true, 32, 16},
     };
     for (const auto& c : cases) {
-        HostedPatch hosted(TestPlugin(c.library));
+        HostedPatch hosted(TestVstPlugin(c.library));
         ASSERT_TRUE(hosted.loaded) << c.name;
         hosted.patch.Set(hosted.module, "ProcessReplacing Fix", c.replacingFix);
         hosted.patch.Set(hosted.module, "Data Alignment Fix", c.alignmentFix);
@@ -183,7 +175,7 @@ TEST(HostedPlugin, EachModeDeliversTheNoteAtItsSampleAndTheChunkedModeExactly32L
 }
 
 TEST(HostedPlugin, MidiReachesThePluginOnItsChannelWithTheBytesItExpects) {
-    HostedPatch hosted(TestPlugin("Echo"));
+    HostedPatch hosted(TestVstPlugin("Echo"));
     ASSERT_TRUE(hosted.loaded);
     hosted.patch.Set(hosted.module, "Channel", "2");  // channel 3
     hosted.Wire();
@@ -210,7 +202,7 @@ TEST(HostedPlugin, MidiReachesThePluginOnItsChannelWithTheBytesItExpects) {
 
 TEST(HostedPlugin, MidiAutomationSetsAssignedParametersInsteadOfPassingTheControllers) {
     for (const bool chunked : {false, true}) {
-        HostedPatch hosted(TestPlugin("Echo"));
+        HostedPatch hosted(TestVstPlugin("Echo"));
         ASSERT_TRUE(hosted.loaded);
         // Parameter 0 on controller 7; parameter 1 on NRPN 5 (controller 99, values by data entry).
         hosted.module.state.parameterAssignments = {7 << 16, 99 << 16 | 5, -65536, -65536, -65536, -65536};
@@ -244,7 +236,7 @@ TEST(HostedPlugin, APatchCarryingThePluginLibraryLoadsItWhenItStarts) {
     ModuleRegistry::Current()->SetDataFolder(folder.Path() + "/");
     auto library = std::make_unique<imbedded_file>();
     library->path = "C:\\Plugins\\Echo.so";
-    std::ifstream in(TestPlugin("Echo"), std::ios::binary);
+    std::ifstream in(TestVstPlugin("Echo"), std::ios::binary);
     library->contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     patch.Document().embeddedFiles.push_back(std::move(library));
     auto& module = static_cast<Ctl_VST_Plugin&>(patch.Add("VST Plugin", "Hosted"));
@@ -268,7 +260,7 @@ struct ValueWatch : Notifiable {
 };
 
 TEST(HostedPlugin, AMisbehavingPluginNeverTakesTheHostDown) {
-    HostedPatch hosted(TestPlugin("Misbehaving"));
+    HostedPatch hosted(TestVstPlugin("Misbehaving"));
     ASSERT_TRUE(hosted.loaded);
     ValueWatch watch;
     hosted.module.Subscribe(&watch);
@@ -287,7 +279,7 @@ TEST(HostedPlugin, AMisbehavingPluginNeverTakesTheHostDown) {
 }
 
 TEST(HostedPlugin, APluginThatAsksForIdleCallsGetsThemFromTheIdlePassesWhileItWantsThem) {
-    HostedPatch hosted(TestPlugin("Requests"));  // asks when opened, before the patch plays
+    HostedPatch hosted(TestVstPlugin("Requests"));  // asks when opened, before the patch plays
     ASSERT_TRUE(hosted.loaded);
     hosted.Wire();
     PlayedPatch played(hosted.patch, 64);
@@ -299,8 +291,8 @@ TEST(HostedPlugin, APluginThatAsksForIdleCallsGetsThemFromTheIdlePassesWhileItWa
 }
 
 TEST(HostedPlugin, CanDoAsksThePluginWithTheTextCutSaveForOneThatSendsMidiWithoutSaying) {
-    HostedPatch requests(TestPlugin("Requests"));  // its ID is "RNBW"
-    HostedPatch echo(TestPlugin("Echo"));
+    HostedPatch requests(TestVstPlugin("Requests"));  // its ID is "RNBW"
+    HostedPatch echo(TestVstPlugin("Echo"));
     ASSERT_TRUE(requests.loaded && echo.loaded);
     const VST_Wrapper& wrapper = requests.module.wrapper;
     const TestVstPluginLog& log = LogOf(requests.module);
@@ -331,7 +323,7 @@ bool Loaded(const std::string& path) {
 TEST(HostedPlugin, WithThePrivateCopyOptionACopyIsLoadedAndRemovedWhenThePluginIsUnloaded) {
     TempFolder folder;
     const std::string library = folder.File("Echo.so");
-    std::filesystem::copy_file(TestPlugin("Echo"), library);
+    std::filesystem::copy_file(TestVstPlugin("Echo"), library);
     PatchBuilder patch;
     PrivateCopyHost host;
     patch.Document().root->documentHost = &host;
@@ -350,7 +342,7 @@ TEST(HostedPlugin, WithThePrivateCopyOptionACopyIsLoadedAndRemovedWhenThePluginI
 }
 
 TEST(HostedPlugin, TheParameterListHasTheNamedParametersThenTheProgramNameAndProgram) {
-    HostedPatch hosted(TestPlugin("Requests"));
+    HostedPatch hosted(TestVstPlugin("Requests"));
     ASSERT_TRUE(hosted.loaded);
     Ctl_VST_Plugin& module = hosted.module;
     const auto& list = module.parameterList;
@@ -400,7 +392,7 @@ TEST(HostedPlugin, TheParameterListHasTheNamedParametersThenTheProgramNameAndPro
 TEST(HostedPlugin, StateIsSavedInThePatchAndGivenBackWhenItIsRead) {
     std::vector<std::uint8_t> stored;
     {
-        HostedPatch hosted(TestPlugin("Echo"));
+        HostedPatch hosted(TestVstPlugin("Echo"));
         ASSERT_TRUE(hosted.loaded);
         hosted.module.wrapper.SetProgram(1);
         hosted.module.wrapper.SetParameter(2, 0.75f);
@@ -409,7 +401,7 @@ TEST(HostedPlugin, StateIsSavedInThePatchAndGivenBackWhenItIsRead) {
         hosted.module.wrapper.SetParameter(2, 0.0f);
     }
     PatchBuilder reader;  // holds the registry
-    ModuleRegistry::Current()->AddPluginLibrary(TestPlugin("Echo"));
+    ModuleRegistry::Current()->AddPluginLibrary(TestVstPlugin("Echo"));
     auto document = LoadDocument(stored);
     Ctl_VST_Plugin* module = nullptr;
     for (auto& child : document->root->FirstContainerChild()->children) {
